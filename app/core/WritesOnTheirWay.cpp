@@ -289,7 +289,8 @@ std::vector<WritesOnTheirWay::Unanswered> WritesOnTheirWay::unanswered(const Ses
         const auto answeredOn = entry.thing.empty() ? answeredOnThing_.end() : answeredOnThing_.find(entry.thing);
         const bool since = answeredOn != answeredOnThing_.end() && answeredOn->second.first == handOf(entry.session) &&
                            answeredOn->second.second > id;
-        out.push_back(Unanswered{entry.kind, entry.left, entry.record ? entry.record() : std::nullopt, id, since});
+        out.push_back(Unanswered{entry.kind, entry.left, entry.record ? entry.record() : std::nullopt, id, since, entry.thing,
+                                 entry.change ? entry.change->kept : std::nullopt});
     }
     return out;
 }

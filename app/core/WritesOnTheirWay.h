@@ -165,6 +165,10 @@ public:
         // A later write of hers on the same thing was answered: that one is what she last did,
         // and this one, should it land, is a try the quit's check of the thing undoes.
         bool answeredSince = false;
+        // The thing it changes (empty: none), and what it changes there as a quit keeps it
+        // (LastChange::kept), for a launch to read back a write it does not send again.
+        std::string thing{};
+        std::optional<KeptRecord> change{};
     };
     std::vector<Unanswered> unanswered(const SessionIdentity& session) const;
     std::size_t watchedRefusals(const SessionIdentity& session) const;
@@ -296,19 +300,30 @@ public:
         std::vector<KeptRecord> asked;
         // Every lost try said what it asked (`asked` holds them all).
         bool everyTryReadable = true;
+        // A try of her last change was answered, or a read showed it. Otherwise the server may never
+        // have acted on it, and the launch reads the thing before it counts it settled.
+        bool lastAnswered = false;
+        // How many times her last change was made again with no answer, across launches.
+        int rounds = 0;
         bool operator==(const UnsettledThing&) const = default;
     };
     std::vector<UnsettledThing> unsettledThings(const SessionIdentity& session) const;
     // A launch of the same session hands back a thing the last run left unsettled, its change and
     // asks rebuilt by their owners: it is checked once its window ends (at once when it has), as a
     // thing of this run would be.
+    // `lastKind` is what her last change is, for what she is told should it not be made.
     void carryUnsettled(const UnsettledThing& kept, SessionIdentity session, std::optional<LastChange> last,
-                        std::vector<ReadBack> asked);
+                        std::vector<ReadBack> asked, WriteKind lastKind = WriteKind::change);
+    // `changed` runs whenever what `unsettledThings` lists moves outside a read of a thing: her last
+    // change made again (listed while its write is here), and that write no longer on its way. A
+    // launch's carry keeps its file as it says.
+    void onCarryChange(std::function<void()> changed) { carryChanged_ = std::move(changed); }
     // The run ends here as far as the things go: what the quit kept of them is all a launch finds
     // (a test's quit and relaunch in one process).
     void forgetUnsettled() {
         unsettled_.clear();
         rounds_.clear();
+        remade_.clear();
         ++unsettledRun_;
     }
 
@@ -450,6 +465,19 @@ private:
     std::uint64_t unsettledRun_ = 0;
     // How many times her last change on each thing was made again without an answer since she made it.
     std::map<std::string, int> rounds_;
+    // A thing whose last change is being made again: no longer unsettled_ (the new write has its own
+    // tries and window), yet a quit, or a launch killed meanwhile, must still find it. What the
+    // window that ended held of it, kept while a write of the session on the thing is still here.
+    struct Remade {
+        SessionIdentity session;
+        std::vector<KeptRecord> asked;
+        bool everyTryReadable = true;
+        // Her unknown writes on it are ended and the owner is entering the new one.
+        bool making = false;
+    };
+    std::map<std::string, Remade> remade_;
+    std::function<void()> carryChanged_;
+    bool remadeStillOut(const std::string& thing, const SessionIdentity& session) const;
     struct Watcher {
         std::string thing;
         std::weak_ptr<const void> owner;

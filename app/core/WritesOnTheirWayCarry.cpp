@@ -1,8 +1,10 @@
 // The carry: the unsettled things as a quit keeps them and a launch hands them back. Guarantees:
-// every thing of the session still unsettled is listed with her last change, what her lost tries
-// asked and the end of its window on the app's date, which outlives the run; a thing handed back
-// is checked once that window ends, as a thing of this run would be, a change of this run being
-// newer than the carried one.
+// every thing of the session still unsettled is listed with her last change, whether it was
+// answered, what her lost tries asked, the rounds it was made again in and the end of its window on
+// the app's date, which outlives the run; a thing whose last change is being made again stays
+// listed while that write is here; a thing handed back is checked once that window ends, as a
+// thing of this run would be, read first when its last change had no answer, its rounds going on
+// from where they were, a change of this run being newer than the carried one.
 #include "app/core/WritesOnTheirWay.h"
 
 #include <algorithm>
@@ -15,28 +17,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// The kind of write that makes a kept change, for what she is told of it.
-WriteKind kindOf(KeptRecord::Kind kind) {
-    switch (kind) {
-        case KeptRecord::Kind::jobAdAction: return WriteKind::jobAction;
-        case KeptRecord::Kind::languages:
-        case KeptRecord::Kind::searchCriteria: return WriteKind::listSave;
-        case KeptRecord::Kind::jobAlert: return WriteKind::jobAlert;
-        case KeptRecord::Kind::shortlistAnswer: return WriteKind::shortlistAnswer;
-        case KeptRecord::Kind::application: return WriteKind::application;
-        case KeptRecord::Kind::experience:
-        case KeptRecord::Kind::goal:
-        case KeptRecord::Kind::optin:
-        case KeptRecord::Kind::profileFields:
-        case KeptRecord::Kind::resume: break;
-    }
-    return WriteKind::profile;
-}
-
-}  // namespace
-
 using namespace writes_detail;
 
 std::vector<WritesOnTheirWay::UnsettledThing> WritesOnTheirWay::unsettledThings(const SessionIdentity& session) const {
@@ -46,16 +26,25 @@ std::vector<WritesOnTheirWay::UnsettledThing> WritesOnTheirWay::unsettledThings(
     // The window's end moves from the scheduler's clock to the date's, which outlives the run.
     const double dateNow = env.date().timeIntervalSinceReferenceDate;
     const double clockNow = env.scheduler->now();
+    const auto lastOfSession = [&](const std::string& thing) -> const Last* {
+        const auto found = lasts_.find(thing);
+        return found != lasts_.end() && found->second.session == session ? &found->second : nullptr;
+    };
+    const auto roundsOf = [&](const std::string& thing) {
+        const auto found = rounds_.find(thing);
+        return found == rounds_.end() ? 0 : found->second;
+    };
     for (const auto& [thing, unsettled] : unsettled_) {
         if (unsettled.session != session) continue;
-        const auto found = lasts_.find(thing);
-        const Last* last = found != lasts_.end() && found->second.session == session ? &found->second : nullptr;
+        const Last* last = lastOfSession(thing);
         UnsettledThing kept{.thing = thing,
                             .windowEndsAt = dateNow + std::max(0.0, unsettled.lateUntil - clockNow),
                             .last = last ? last->change.kept : std::nullopt,
                             .hadLast = last != nullptr,
                             .asked = {},
-                            .everyTryReadable = true};
+                            .everyTryReadable = true,
+                            .lastAnswered = last && last->answered && !remadeStillOut(thing, session),
+                            .rounds = roundsOf(thing)};
         for (const auto* lost : triesBefore(unsettled, last)) {
             if (lost->kept) {
                 kept.asked.push_back(*lost->kept);
@@ -65,11 +54,33 @@ std::vector<WritesOnTheirWay::UnsettledThing> WritesOnTheirWay::unsettledThings(
         }
         things.push_back(std::move(kept));
     }
+    // Made again and not answered yet: the window that ended is what the next launch checks, at once.
+    for (const auto& [thing, remade] : remade_) {
+        if (unsettled_.contains(thing) || !remadeStillOut(thing, session)) continue;
+        const Last* last = lastOfSession(thing);
+        things.push_back(UnsettledThing{.thing = thing,
+                                        .windowEndsAt = dateNow,
+                                        .last = last ? last->change.kept : std::nullopt,
+                                        .hadLast = last != nullptr,
+                                        .asked = remade.asked,
+                                        .everyTryReadable = remade.everyTryReadable,
+                                        .lastAnswered = false,
+                                        .rounds = roundsOf(thing)});
+    }
     return things;
 }
 
+bool WritesOnTheirWay::remadeStillOut(const std::string& thing, const SessionIdentity& session) const {
+    const auto found = remade_.find(thing);
+    if (found == remade_.end() || found->second.session != session) return false;
+    if (found->second.making) return true;
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& entry) {
+        return entry.second.thing == thing && entry.second.session.hand == session.hand;
+    });
+}
+
 void WritesOnTheirWay::carryUnsettled(const UnsettledThing& kept, SessionIdentity session, std::optional<LastChange> last,
-                                      std::vector<ReadBack> asked) {
+                                      std::vector<ReadBack> asked, WriteKind lastKind) {
     if (kept.thing.empty()) return;
     const auto& env = AppEnvironment::current();
     if (!env.scheduler.isSet() || !env.date.isSet()) return;
@@ -80,10 +91,12 @@ void WritesOnTheirWay::carryUnsettled(const UnsettledThing& kept, SessionIdentit
         const auto found = lasts_.find(kept.thing);
         if (found == lasts_.end() || found->second.session != session) {
             lasts_.insert_or_assign(kept.thing, Last{.session = session, .change = std::move(*last), .write = 0,
-                                                     .generation = ++lastGeneration_, .answered = true,
-                                                     .kind = kept.last ? kindOf(kept.last->kind) : WriteKind::change});
+                                                     .generation = ++lastGeneration_, .answered = kept.lastAnswered,
+                                                     .kind = lastKind});
         }
     }
+    // The rounds go on from where the last run left them: two in all, not two a launch.
+    if (kept.rounds > 0) rounds_[kept.thing] = std::max(rounds_[kept.thing], kept.rounds);
     // The asks as the last run kept them, each with its read as the owner rebuilt it (in order).
     const auto count = std::max(asked.size(), kept.asked.size());
     for (std::size_t at = 0; at < count; ++at) {

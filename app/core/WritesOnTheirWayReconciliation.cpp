@@ -258,6 +258,7 @@ void WritesOnTheirWay::settleThing(const std::string& thing, bool hers) {
     const auto session = currentSession();
     unsettled_.erase(thing);
     rounds_.erase(thing);
+    remade_.erase(thing);
     // Her writes on it whose outcome was unknown end here, told nothing more: the server's state
     // is what the read showed.
     std::vector<Id> ended;
@@ -292,6 +293,17 @@ void WritesOnTheirWay::makeLastAgain(const std::string& thing) {
     const auto found = unsettled_.find(thing);
     const auto* last = lastOf(thing);
     if (found == unsettled_.end()) return;
+    // Until its new write is answered, a quit (or a launch killed) keeps the thing with what the
+    // window that ended held of it.
+    Remade remade{.session = found->second.session, .asked = {}, .everyTryReadable = true, .making = true};
+    for (const auto* lost : triesBefore(found->second, last)) {
+        if (lost->kept) {
+            remade.asked.push_back(*lost->kept);
+        } else {
+            remade.everyTryReadable = false;
+        }
+    }
+    remade_.insert_or_assign(thing, std::move(remade));
     unsettled_.erase(found);
     const auto session = currentSession();
     // What was unknown of it is made again now: the new write has its own tries and window.
@@ -303,20 +315,31 @@ void WritesOnTheirWay::makeLastAgain(const std::string& thing) {
     });
     for (const auto id : replaced) tellEnded(id, false);
     if (!replaced.empty()) tellWaiters();
-    if (!last) return tellWatchers();
-    const auto makeAgain = last->change.makeAgain;
-    logNotice("The server does not hold her last change: it is made again", thing);
-    if (!makeAgain) return tellWatchers();
+    const auto makeAgain = last ? last->change.makeAgain : nullptr;
+    if (last) logNotice("The server does not hold her last change: it is made again", thing);
+    if (!makeAgain) {
+        remade_.erase(thing);
+        return tellWatchers();
+    }
     // What the owner enters now is this change made again: quiet, whatever its outcome.
     remaking_ = true;
     try {
         makeAgain();
     } catch (...) {
         remaking_ = false;
+        remade_.erase(thing);
         throw;
     }
     remaking_ = false;
+    // From now on it is kept while its new write is here.
+    if (const auto made = remade_.find(thing); made != remade_.end()) made->second.making = false;
     tellWatchers();
+    if (carryChanged_) {
+        carryChanged_();
+        whenThingFree(thing, [this] {
+            if (carryChanged_) carryChanged_();
+        });
+    }
 }
 
 }  // namespace kestrova

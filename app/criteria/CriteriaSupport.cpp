@@ -226,40 +226,59 @@ WritesOnTheirWay::LastChange lastChangeOfCarried(WholeListSaves<List>& saves, Li
 
 }  // namespace
 
-std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd) {
-    if (!record.field(kCarriedList)) return std::nullopt;
+// Each list takes its own kind of record only: the table of carried kinds says which is which.
+std::optional<WritesOnTheirWay::Id> carryOverLanguages(const KeptRecord& record, SaveEndHandler onEnd) {
+    if (record.kind != KeptRecord::Kind::languages || !record.field(kCarriedList)) return std::nullopt;
     try {
-        switch (record.kind) {
-            case KeptRecord::Kind::languages:
-                requireSetLanguages();
-                return carryOverChange(languageSaves(), carriedChangeOf<std::vector<SpeakLanguage>>(record), std::move(onEnd));
-            case KeptRecord::Kind::searchCriteria:
-                requireSetSearchCriteria();
-                return carryOverChange(searchCriteriaSaves(), carriedChangeOf<SearchCriteria>(record), std::move(onEnd));
-            default:
-                break;
-        }
+        requireSetLanguages();
+        return carryOverChange(languageSaves(), carriedChangeOf<std::vector<SpeakLanguage>>(record), std::move(onEnd));
     } catch (const std::exception&) {
         // A list the file no longer reads as one is not sent: the launch tells her instead.
     }
     return std::nullopt;
 }
 
-std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& record) {
-    if (!record.field(kCarriedList)) return std::nullopt;
+std::optional<WritesOnTheirWay::Id> carryOverSearchCriteria(const KeptRecord& record, SaveEndHandler onEnd) {
+    if (record.kind != KeptRecord::Kind::searchCriteria || !record.field(kCarriedList)) return std::nullopt;
     try {
-        if (record.kind == KeptRecord::Kind::languages) {
-            requireSetLanguages();
-            return lastChangeOfCarried(languageSaves(), &languagesOf, carriedChangeOf<std::vector<SpeakLanguage>>(record), record);
-        }
-        if (record.kind == KeptRecord::Kind::searchCriteria) {
-            requireSetSearchCriteria();
-            return lastChangeOfCarried(searchCriteriaSaves(), &criteriaOf, carriedChangeOf<SearchCriteria>(record), record);
-        }
+        requireSetSearchCriteria();
+        return carryOverChange(searchCriteriaSaves(), carriedChangeOf<SearchCriteria>(record), std::move(onEnd));
+    } catch (const std::exception&) {
+        // A list the file no longer reads as one is not sent: the launch tells her instead.
+    }
+    return std::nullopt;
+}
+
+std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd) {
+    if (auto languages = carryOverLanguages(record, onEnd)) return languages;
+    return carryOverSearchCriteria(record, std::move(onEnd));
+}
+
+std::optional<WritesOnTheirWay::LastChange> carriedLanguagesChange(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::languages || !record.field(kCarriedList)) return std::nullopt;
+    try {
+        requireSetLanguages();
+        return lastChangeOfCarried(languageSaves(), &languagesOf, carriedChangeOf<std::vector<SpeakLanguage>>(record), record);
     } catch (const std::exception&) {
         // A list the file no longer reads as one is not made again: the launch tells her instead.
     }
     return std::nullopt;
+}
+
+std::optional<WritesOnTheirWay::LastChange> carriedSearchCriteriaChange(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::searchCriteria || !record.field(kCarriedList)) return std::nullopt;
+    try {
+        requireSetSearchCriteria();
+        return lastChangeOfCarried(searchCriteriaSaves(), &criteriaOf, carriedChangeOf<SearchCriteria>(record), record);
+    } catch (const std::exception&) {
+        // A list the file no longer reads as one is not made again: the launch tells her instead.
+    }
+    return std::nullopt;
+}
+
+std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& record) {
+    if (auto languages = carriedLanguagesChange(record)) return languages;
+    return carriedSearchCriteriaChange(record);
 }
 
 void logListSavesDropped(const char* list, std::size_t count) {

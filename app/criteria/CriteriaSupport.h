@@ -66,9 +66,14 @@ reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved();
 // whole). Its entry in the registry of her writes; none, and nothing sent, for any other record or
 // one whose list cannot be read.
 std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd);
+// The same, each for its own list's record only (none for the other's).
+std::optional<WritesOnTheirWay::Id> carryOverLanguages(const KeptRecord& record, SaveEndHandler onEnd);
+std::optional<WritesOnTheirWay::Id> carryOverSearchCriteria(const KeptRecord& record, SaveEndHandler onEnd);
 // Her last answered save of a list as the last run's quit kept it: how a launch checks the server
 // holds it (shows her change: made on the server's list, it changes nothing) and makes it again. None for any other record or one whose list cannot be read.
 std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& record);
+std::optional<WritesOnTheirWay::LastChange> carriedLanguagesChange(const KeptRecord& record);
+std::optional<WritesOnTheirWay::LastChange> carriedSearchCriteriaChange(const KeptRecord& record);
 
 // Her change of a list, from `before` to `after`, made on the list the server holds: what she left
 // alone stays as the server has it (a change from another device is kept).

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,46 +43,148 @@ namespace {
 
 constexpr const char* kFileName = "unanswered-writes.json";
 
-// ---- The file: one encoding, written and read here only ------------------------------------------
+// ---- The carried kinds: each named once, with all a launch does with it -------------------------
 
-const std::map<KeptRecord::Kind, std::string>& recordKindNames() {
-    static const std::map<KeptRecord::Kind, std::string> names{{KeptRecord::Kind::jobAdAction, "jobAdAction"},
-                                                               {KeptRecord::Kind::languages, "languages"},
-                                                               {KeptRecord::Kind::searchCriteria, "searchCriteria"},
-                                                               {KeptRecord::Kind::experience, "experience"},
-                                                               {KeptRecord::Kind::goal, "goal"},
-                                                               {KeptRecord::Kind::optin, "optin"},
-                                                               {KeptRecord::Kind::jobAlert, "jobAlert"},
-                                                               {KeptRecord::Kind::profileFields, "profileFields"},
-                                                               {KeptRecord::Kind::shortlistAnswer, "shortlistAnswer"},
-                                                               {KeptRecord::Kind::resume, "resume"},
-                                                               {KeptRecord::Kind::application, "application"}};
-    return names;
+struct CarriedWrite;
+
+// What a kind of record the quit keeps is, and what a launch does with it: its name in the file
+// (stored files rely on it: it never changes), its write (what the notices of it name), the thing
+// it changes, what the launch says of one that may have been made before the app closed and of one
+// that never left and whose session ended, how its write is handed back to its owner (none: it is
+// not sent again but read back), how her last change of it is rebuilt for the thing's check, and
+// whether its writes are made once, whole, where the last of them stood.
+struct CarriedKind {
+    KeptRecord::Kind kind;
+    const char* name;
+    WriteKind write;
+    // The thing's name, or what the names of its things start with (`prefixed`); none: it has none.
+    const char* thing;
+    bool prefixed;
+    const char* unknownAtLaunch;
+    const char* droppedAtLaunch;
+    std::optional<WritesOnTheirWay::Id> (*handBack)(const KeptRecord& record, bool answerLost, JobAdSaveManager* saveManager);
+    std::optional<WritesOnTheirWay::LastChange> (*rebuilt)(const KeptRecord& record, JobAdSaveManager* saveManager);
+    bool whole;
+};
+
+template <std::optional<WritesOnTheirWay::LastChange> (*rebuild)(const KeptRecord&)>
+std::optional<WritesOnTheirWay::LastChange> rebuiltBy(const KeptRecord& record, JobAdSaveManager*) {
+    return rebuild(record);
+}
+
+const std::vector<CarriedKind>& carriedKinds() {
+    using Kind = KeptRecord::Kind;
+    static const std::vector<CarriedKind> kinds{
+        {Kind::jobAdAction, "jobAdAction", WriteKind::jobAction, "jobAd:", true, "job_actions_unknown_at_launch_message",
+         "job_actions_dropped_at_launch_message",
+         [](const KeptRecord& record, bool answerLost, JobAdSaveManager* saveManager) {
+             return saveManager ? saveManager->carry(record, answerLost) : std::nullopt;
+         },
+         [](const KeptRecord& record, JobAdSaveManager* saveManager) {
+             return saveManager ? saveManager->carriedChange(record) : std::nullopt;
+         },
+         false},
+        {Kind::languages, "languages", WriteKind::listSave, "languages", false, "languages_unknown_at_launch_message",
+         "languages_dropped_at_launch_message",
+         [](const KeptRecord& record, bool, JobAdSaveManager*) { return criteria_detail::carryOverLanguages(record, nullptr); },
+         rebuiltBy<&criteria_detail::carriedLanguagesChange>, true},
+        {Kind::searchCriteria, "searchCriteria", WriteKind::listSave, "search criteria", false, "criteria_unknown_at_launch_message",
+         "criteria_dropped_at_launch_message",
+         [](const KeptRecord& record, bool, JobAdSaveManager*) { return criteria_detail::carryOverSearchCriteria(record, nullptr); },
+         rebuiltBy<&criteria_detail::carriedSearchCriteriaChange>, true},
+        {Kind::experience, "experience", WriteKind::profile, "experience:", true, "profile_changes_unknown_at_launch_message",
+         "profile_changes_dropped_at_launch_message",
+         [](const KeptRecord& record, bool, JobAdSaveManager*) { return carryOverExperienceEdit(record); },
+         rebuiltBy<&carriedExperienceEditChange>, true},
+        {Kind::goal, "goal", WriteKind::profile, kGoalThing, false, "profile_changes_unknown_at_launch_message",
+         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedGoalChange>, false},
+        {Kind::optin, "optin", WriteKind::profile, kOptinThing, false, "profile_changes_unknown_at_launch_message",
+         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&shortlist_detail::carriedSwitchChange>, false},
+        {Kind::jobAlert, "jobAlert", WriteKind::jobAlert, kJobAlertThing, false, "job_alert_unknown_at_launch_message",
+         "job_alert_dropped_at_launch_message", nullptr, rebuiltBy<&shortlist_detail::carriedSwitchChange>, false},
+        {Kind::profileFields, "profileFields", WriteKind::profile, kProfileThing, false, "profile_changes_unknown_at_launch_message",
+         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedProfileFieldsChange>, false},
+        {Kind::shortlistAnswer, "shortlistAnswer", WriteKind::shortlistAnswer, "shortlist:", true,
+         "shortlist_answer_unknown_at_launch_message", "shortlist_answer_dropped_at_launch_message", nullptr,
+         rebuiltBy<&carriedShortlistAnswerChange>, false},
+        {Kind::resume, "resume", WriteKind::profile, kResumeThing, false, "profile_changes_unknown_at_launch_message",
+         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedResumeChange>, false},
+        // Never sent again: its offer is read back (readApplicationBack).
+        {Kind::application, "application", WriteKind::application, nullptr, false, "application_unknown_at_launch_message",
+         "application_dropped_at_launch_message", nullptr, nullptr, false},
+    };
+    return kinds;
+}
+
+const CarriedKind& carriedKind(KeptRecord::Kind kind) {
+    const auto& kinds = carriedKinds();
+    const auto found = std::find_if(kinds.begin(), kinds.end(), [&](const CarriedKind& carried) { return carried.kind == kind; });
+    // Every kind has its row: a kind added without one is a fault of this build, found at once.
+    if (found == kinds.end()) throw std::logic_error("a kept record's kind has no row in the carried kinds");
+    return *found;
 }
 
 std::optional<KeptRecord::Kind> recordKindNamed(const std::string& name) {
-    for (const auto& [kind, named] : recordKindNames()) {
-        if (named == name) return kind;
+    for (const auto& carried : carriedKinds()) {
+        if (carried.name == name) return carried.kind;
     }
     return std::nullopt;
 }
 
-// What each write is, for the notices that name it. A file of a build that did not say, or a kind
-// this build does not know, is told in general words.
-const std::map<WriteKind, std::string>& writeKindNames() {
-    static const std::map<WriteKind, std::string> names{
-        {WriteKind::jobAction, "jobAction"},     {WriteKind::listSave, "listSave"},
-        {WriteKind::application, "application"}, {WriteKind::change, "change"},
-        {WriteKind::signUp, "signUp"},           {WriteKind::shortlistAnswer, "shortlistAnswer"},
-        {WriteKind::profile, "profile"},         {WriteKind::jobAlert, "jobAlert"},
-        {WriteKind::accountDeletion, "accountDeletion"}};
-    return names;
+// The kind of a thing of hers, by its name; none for a thing no kept record changes.
+const CarriedKind* carriedKindOfThing(const std::string& thing) {
+    for (const auto& carried : carriedKinds()) {
+        if (!carried.thing) continue;
+        if (carried.prefixed ? thing.rfind(carried.thing, 0) == 0 : thing == carried.thing) return &carried;
+    }
+    return nullptr;
 }
 
+// The writes as the notices name them, for a write the file keeps no record of (a build that did
+// not keep one, a write that cannot be made again, another session's): its name in the file, and
+// what the launch says of it. A list whose record is not kept is named as either list.
+struct ToldKind {
+    WriteKind kind;
+    const char* name;
+    const char* unknownAtLaunch;
+    const char* droppedAtLaunch;
+};
+
+const std::vector<ToldKind>& toldKinds() {
+    static const std::vector<ToldKind> kinds{
+        {WriteKind::jobAction, "jobAction", "job_actions_unknown_at_launch_message", "job_actions_dropped_at_launch_message"},
+        {WriteKind::listSave, "listSave", "profile_lists_unknown_at_launch_message", "profile_lists_dropped_at_launch_message"},
+        {WriteKind::application, "application", "application_unknown_at_launch_message", "application_dropped_at_launch_message"},
+        {WriteKind::change, "change", "changes_unknown_at_launch_message", "changes_dropped_at_launch_message"},
+        {WriteKind::signUp, "signUp", "signup_unknown_at_launch_message", "signup_unknown_at_launch_message"},
+        {WriteKind::shortlistAnswer, "shortlistAnswer", "shortlist_answer_unknown_at_launch_message",
+         "shortlist_answer_dropped_at_launch_message"},
+        {WriteKind::profile, "profile", "profile_changes_unknown_at_launch_message", "profile_changes_dropped_at_launch_message"},
+        {WriteKind::jobAlert, "jobAlert", "job_alert_unknown_at_launch_message", "job_alert_dropped_at_launch_message"},
+        {WriteKind::accountDeletion, "accountDeletion", "account_deletion_unknown_at_launch_message",
+         "account_deletion_dropped_at_launch_message"},
+    };
+    return kinds;
+}
+
+const ToldKind* toldKind(std::optional<WriteKind> kind) {
+    if (!kind) return nullptr;
+    for (const auto& told : toldKinds()) {
+        if (told.kind == *kind) return &told;
+    }
+    return nullptr;
+}
+
+const char* writeKindName(WriteKind kind) {
+    const auto* told = toldKind(kind);
+    return told ? told->name : "change";
+}
+
+// A file of a build that did not say, or a kind this build does not know, is told in general words.
 std::optional<WriteKind> writeKindNamed(const std::optional<std::string>& name) {
     if (!name) return std::nullopt;
-    for (const auto& [kind, named] : writeKindNames()) {
-        if (named == *name) return kind;
+    for (const auto& told : toldKinds()) {
+        if (told.name == *name) return told.kind;
     }
     return std::nullopt;
 }
@@ -89,60 +193,52 @@ std::optional<WriteKind> writeKindNamed(const std::optional<std::string>& name) 
 // (or, one this launch cannot make again, never was), and of one that never left and whose session
 // has ended.
 const char* unknownAtLaunchKey(std::optional<WriteKind> kind) {
-    if (!kind) return "writes_unknown_at_launch_message";
-    switch (*kind) {
-        case WriteKind::jobAction: return "job_actions_unknown_at_launch_message";
-        case WriteKind::listSave: return "profile_lists_unknown_at_launch_message";
-        case WriteKind::application: return "application_unknown_at_launch_message";
-        case WriteKind::shortlistAnswer: return "shortlist_answer_unknown_at_launch_message";
-        case WriteKind::profile: return "profile_changes_unknown_at_launch_message";
-        case WriteKind::signUp: return "signup_unknown_at_launch_message";
-        case WriteKind::change:
-        case WriteKind::jobAlert:
-        case WriteKind::accountDeletion: break;
-    }
-    return "changes_unknown_at_launch_message";
+    const auto* told = toldKind(kind);
+    return told ? told->unknownAtLaunch : "writes_unknown_at_launch_message";
 }
 
 const char* droppedAtLaunchKey(std::optional<WriteKind> kind) {
-    if (!kind) return "writes_dropped_at_launch_message";
-    switch (*kind) {
-        case WriteKind::jobAction: return "job_actions_dropped_at_launch_message";
-        case WriteKind::listSave: return "profile_lists_dropped_at_launch_message";
-        case WriteKind::application: return "application_dropped_at_launch_message";
-        case WriteKind::shortlistAnswer: return "shortlist_answer_dropped_at_launch_message";
-        case WriteKind::profile: return "profile_changes_dropped_at_launch_message";
-        case WriteKind::signUp: return "signup_unknown_at_launch_message";
-        case WriteKind::change:
-        case WriteKind::jobAlert:
-        case WriteKind::accountDeletion: break;
-    }
-    return "changes_dropped_at_launch_message";
+    const auto* told = toldKind(kind);
+    return told ? told->droppedAtLaunch : "writes_dropped_at_launch_message";
 }
 
-// A write of her session: whether it had left (its outcome unknown) and what makes it again.
+// ---- The file: one encoding, written and read here only ------------------------------------------
+
+// A write of her session: whether it had left (its outcome unknown) and what makes it again, or,
+// for one of a kind that is not sent again, what reads it back.
 struct CarriedWrite {
     bool left = false;
-    std::optional<KeptRecord> record;  // none: it cannot be made again, only told
+    std::optional<KeptRecord> record;  // none: it cannot be made again nor read back, only told
     std::optional<WriteKind> kind{};
+    // The thing it changes (a file of a build that did not say: none).
+    std::string thing{};
 
     void encode(coding::Encoder& encoder) const {
         auto container = encoder.container();
         container.encode("left", left);
-        if (kind) container.encode("what", writeKindNames().at(*kind));
+        if (kind) container.encode("what", std::string(writeKindName(*kind)));
+        if (!thing.empty()) container.encode("thing", thing);
         if (!record) return;
-        container.encode("kind", recordKindNames().at(record->kind));
+        container.encode("kind", std::string(carriedKind(record->kind).name));
         container.encode("fields", record->fields);
     }
     static CarriedWrite decode(const coding::Decoder& decoder) {
         const auto container = decoder.container();
         CarriedWrite write{container.decode<bool>("left"), std::nullopt,
-                           writeKindNamed(container.decodeIfPresent<std::string>("what"))};
+                           writeKindNamed(container.decodeIfPresent<std::string>("what")),
+                           container.decodeIfPresent<std::string>("thing").value_or("")};
         // A kind this build does not know is a write it cannot make again: told, like one without.
         if (const auto kind = recordKindNamed(container.decodeIfPresent<std::string>("kind").value_or(""))) {
             write.record = KeptRecord{*kind, container.decode<std::map<std::string, std::string>>("fields")};
         }
         return write;
+    }
+    // As the program's end finds it: a write that is not sent again keeps what it changes, so that
+    // the launch can read it back.
+    static CarriedWrite of(const WritesOnTheirWay::Unanswered& write) {
+        auto record = write.record;
+        if (!record && write.change && !carriedKind(write.change->kind).handBack) record = write.change;
+        return {write.left, std::move(record), write.kind, write.thing};
     }
 };
 
@@ -167,7 +263,7 @@ struct RecordInFile {
         const auto container = decoder.container();
         return {container.decode<std::string>("kind"), container.decode<std::map<std::string, std::string>>("fields")};
     }
-    static RecordInFile of(const KeptRecord& record) { return {recordKindNames().at(record.kind), record.fields}; }
+    static RecordInFile of(const KeptRecord& record) { return {carriedKind(record.kind).name, record.fields}; }
 };
 
 // A thing of hers a lost try may still land on, with her last change on it (WritesOnTheirWay's
@@ -185,6 +281,8 @@ struct CarriedThing {
         for (const auto& record : kept.asked) asked.push_back(RecordInFile::of(record));
         container.encode("asked", asked);
         container.encode("everyTryReadable", kept.everyTryReadable);
+        container.encode("lastAnswered", kept.lastAnswered);
+        container.encode("rounds", kept.rounds);
     }
     static CarriedThing decode(const coding::Decoder& decoder) {
         const auto container = decoder.container();
@@ -197,6 +295,10 @@ struct CarriedThing {
             carried.kept.hadLast = true;
         }
         carried.kept.everyTryReadable = container.decodeIfPresent<bool>("everyTryReadable").value_or(false);
+        // A file of a build that did not say whether her last change was answered: it may not have
+        // been, and the launch reads the thing before it counts it settled.
+        carried.kept.lastAnswered = container.decodeIfPresent<bool>("lastAnswered").value_or(false);
+        carried.kept.rounds = container.decodeIfPresent<int>("rounds").value_or(0);
         for (const auto& ask : container.decodeIfPresent<std::vector<RecordInFile>>("asked").value_or(std::vector<RecordInFile>{})) {
             if (auto record = recordNamed(ask.kind, ask.fields)) {
                 carried.kept.asked.push_back(std::move(*record));
@@ -244,7 +346,7 @@ struct ElsewhereWrite {
         auto container = encoder.container();
         container.encodeIfPresent("userId", userId);
         container.encode("signUp", signUp);
-        if (kind) container.encode("what", writeKindNames().at(*kind));
+        if (kind) container.encode("what", std::string(writeKindName(*kind)));
     }
     static ElsewhereWrite decode(const coding::Decoder& decoder) {
         const auto container = decoder.container();
@@ -378,33 +480,25 @@ void tellAtLaunch(const char* key) {
 std::optional<WriteKind> kindOf(const CarriedWrite& write) {
     if (write.kind) return write.kind;
     if (!write.record) return std::nullopt;
-    switch (write.record->kind) {
-        case KeptRecord::Kind::jobAdAction: return WriteKind::jobAction;
-        case KeptRecord::Kind::languages:
-        case KeptRecord::Kind::searchCriteria: return WriteKind::listSave;
-        case KeptRecord::Kind::experience:
-        case KeptRecord::Kind::goal:
-        case KeptRecord::Kind::optin:
-        case KeptRecord::Kind::profileFields:
-        case KeptRecord::Kind::resume: return WriteKind::profile;
-        case KeptRecord::Kind::jobAlert: return WriteKind::change;
-        case KeptRecord::Kind::shortlistAnswer: return WriteKind::shortlistAnswer;
-        case KeptRecord::Kind::application: return WriteKind::application;
-    }
-    return std::nullopt;
+    return carriedKind(write.record->kind).write;
 }
 
-// What a thing of hers is, for the notice that names where she checks it.
-std::optional<WriteKind> kindOfThing(const std::string& thing) {
-    const auto startsWith = [&](const char* prefix) { return thing.rfind(prefix, 0) == 0; };
-    if (startsWith("jobAd:")) return WriteKind::jobAction;
-    if (startsWith("shortlist:")) return WriteKind::shortlistAnswer;
-    if (thing == "languages" || thing == "search criteria") return WriteKind::listSave;
-    if (thing == kJobAlertThing) return WriteKind::change;
-    if (thing == kResumeThing || thing == kGoalThing || thing == kOptinThing || thing == kProfileThing || startsWith("experience:")) {
-        return WriteKind::profile;
-    }
-    return std::nullopt;
+// The launch's notices of a carried write: by its record's kind when it has one (which names the
+// list she changed), else by what the file says it was.
+const char* unknownAtLaunchKey(const CarriedWrite& write) {
+    return write.record ? carriedKind(write.record->kind).unknownAtLaunch : unknownAtLaunchKey(kindOf(write));
+}
+
+const char* droppedAtLaunchKey(const CarriedWrite& write) {
+    return write.record ? carriedKind(write.record->kind).droppedAtLaunch : droppedAtLaunchKey(kindOf(write));
+}
+
+// The same, of a thing of hers whose last change cannot be made again: named by its last change,
+// else by the thing.
+const char* unknownAtLaunchKey(const WritesOnTheirWay::UnsettledThing& kept) {
+    if (kept.last) return carriedKind(kept.last->kind).unknownAtLaunch;
+    const auto* kind = carriedKindOfThing(kept.thing);
+    return kind ? kind->unknownAtLaunch : "writes_unknown_at_launch_message";
 }
 
 // The refusals a waiting logout gathered, each kind once, told as refusals: signed in, where to
@@ -453,7 +547,7 @@ void rewriteCarried() {
     if (state.userId) {
         for (const auto& write : WritesOnTheirWay::shared().unanswered(state.session)) {
             if (std::find(state.open.begin(), state.open.end(), write.id) == state.open.end()) continue;
-            file.writes.push_back({write.left, write.record, write.kind});
+            file.writes.push_back(CarriedWrite::of(write));
         }
         for (const auto& [read, write] : state.reading) file.writes.push_back(write);
         for (const auto& thing : WritesOnTheirWay::shared().unsettledThings(state.session)) file.unsettled.push_back({thing});
@@ -486,10 +580,10 @@ void tellAndDrop(const CarriedFile& carried) {
     // What left may have been carried out: it may not have been saved. Only what never left
     // could not be sent. Each is named by what it was, once a kind.
     for (const auto& write : carried.writes) {
-        if (!write.left) tellAtLaunch(droppedAtLaunchKey(kindOf(write)));
+        if (!write.left) tellAtLaunch(droppedAtLaunchKey(write));
     }
     for (const auto& write : carried.writes) {
-        if (write.left) tellAtLaunch(unknownAtLaunchKey(kindOf(write)));
+        if (write.left) tellAtLaunch(unknownAtLaunchKey(write));
     }
     // A refusal is told as one; to her alone when she is the one signed in.
     const auto now = currentSession();
@@ -542,24 +636,8 @@ void carriedEnded(WritesOnTheirWay::Id id, bool refused) {
 // Hands the write back to its owner; its entry in the registry, none when no owner took it.
 std::optional<WritesOnTheirWay::Id> handBack(const CarriedWrite& write, JobAdSaveManager* saveManager) {
     if (!write.record) return std::nullopt;
-    switch (write.record->kind) {
-        case KeptRecord::Kind::jobAdAction:
-            return saveManager ? saveManager->carry(*write.record, write.left) : std::nullopt;
-        case KeptRecord::Kind::languages:
-        case KeptRecord::Kind::searchCriteria:
-            return criteria_detail::carryOverList(*write.record, nullptr);
-        case KeptRecord::Kind::experience:
-            return carryOverExperienceEdit(*write.record);
-        case KeptRecord::Kind::goal:
-        case KeptRecord::Kind::optin:
-        case KeptRecord::Kind::jobAlert:
-        case KeptRecord::Kind::profileFields:
-        case KeptRecord::Kind::shortlistAnswer:
-        case KeptRecord::Kind::resume:
-        case KeptRecord::Kind::application:
-            break;
-    }
-    return std::nullopt;
+    const auto& kind = carriedKind(write.record->kind);
+    return kind.handBack ? kind.handBack(*write.record, write.left, saveManager) : std::nullopt;
 }
 
 // An application the last run had no answer to: its offer is read back, and she is told it may not
@@ -599,46 +677,55 @@ WritesOnTheirWay::ReadBack rewritingAfter(WritesOnTheirWay::ReadBack read) {
 // Her last change on a thing as its owner makes it again: none when it cannot be (a resume whose
 // file is gone, a record this build cannot read).
 std::optional<WritesOnTheirWay::LastChange> rebuiltChange(const KeptRecord& record, JobAdSaveManager* saveManager) {
-    switch (record.kind) {
-        case KeptRecord::Kind::jobAdAction: return saveManager ? saveManager->carriedChange(record) : std::nullopt;
-        case KeptRecord::Kind::languages:
-        case KeptRecord::Kind::searchCriteria: return criteria_detail::carriedListChange(record);
-        case KeptRecord::Kind::experience: return carriedExperienceEditChange(record);
-        case KeptRecord::Kind::goal: return carriedGoalChange(record);
-        case KeptRecord::Kind::optin:
-        case KeptRecord::Kind::jobAlert: return shortlist_detail::carriedSwitchChange(record);
-        case KeptRecord::Kind::profileFields: return carriedProfileFieldsChange(record);
-        case KeptRecord::Kind::shortlistAnswer: return carriedShortlistAnswerChange(record);
-        case KeptRecord::Kind::resume: return carriedResumeChange(record);
-        case KeptRecord::Kind::application: break;
-    }
-    return std::nullopt;
+    const auto& kind = carriedKind(record.kind);
+    return kind.rebuilt ? kind.rebuilt(record, saveManager) : std::nullopt;
+}
+
+// A write of hers that is not sent again (her goal, her profile's fields, her job alert...): when
+// the last run left its thing unsettled with her change, the thing's check reads it and makes it
+// again, and she hears of it only should it not be made. Otherwise her change is read back, and she
+// is told it may not have been saved only when the read does not show it, or gets no answer. Kept
+// in the file while the read is on its way.
+void readChangeBack(const CarriedWrite& write, const std::set<std::string>& thingsChecked, JobAdSaveManager* saveManager) {
+    if (!write.thing.empty() && thingsChecked.contains(write.thing)) return;
+    auto change = write.record ? rebuiltChange(*write.record, saveManager) : std::nullopt;
+    if (!change || !change->holds) return tellAtLaunch(unknownAtLaunchKey(write));
+    auto& state = launchCarry();
+    const auto read = ++state.reads;
+    state.reading.emplace(read, write);
+    change->holds([read, session = state.session, key = unknownAtLaunchKey(write)](WritesOnTheirWay::ReadShows shows) {
+        auto& state = launchCarry();
+        if (state.reading.erase(read) == 0) return;
+        if (shows != WritesOnTheirWay::ReadShows::done && isCurrentSession(session)) tellAtLaunch(key);
+        rewriteCarried();
+    });
 }
 
 // The things the last run left unsettled, handed back to the registry with her last change on each
 // and what her lost tries asked, as their owners rebuild them: each is checked once its window
 // ends. A last change that cannot be made again is told, naming where she checks it.
-void carryUnsettledThings(const std::vector<CarriedThing>& things, const SessionIdentity& session, JobAdSaveManager* saveManager) {
+// Which things are checked so, with her last change rebuilt.
+std::set<std::string> carryUnsettledThings(const std::vector<CarriedThing>& things, const SessionIdentity& session,
+                                           JobAdSaveManager* saveManager) {
     auto& writes = WritesOnTheirWay::shared();
+    std::set<std::string> checked;
     // A main flow started again in the same session finds the file holding what this launch carried
     // and still has: not carried twice.
     const auto held = writes.unsettledThings(session);
     for (const auto& carried : things) {
-        if (std::any_of(held.begin(), held.end(), [&](const auto& thing) { return thing.thing == carried.kept.thing; })) continue;
+        if (std::any_of(held.begin(), held.end(), [&](const auto& thing) { return thing.thing == carried.kept.thing; })) {
+            checked.insert(carried.kept.thing);
+            continue;
+        }
         auto kept = carried.kept;
         std::optional<WritesOnTheirWay::LastChange> last;
         if (kept.last) last = rebuiltChange(*kept.last, saveManager);
         if (last) {
+            checked.insert(kept.thing);
             last->holds = rewritingAfter(std::move(last->holds));
-            if (auto makeAgain = std::move(last->makeAgain)) {
-                last->makeAgain = [makeAgain = std::move(makeAgain)] {
-                    makeAgain();
-                    rewriteCarried();
-                };
-            }
         }
         if (kept.hadLast && !last) {
-            tellAtLaunch(unknownAtLaunchKey(kept.last ? kindOf(CarriedWrite{true, kept.last}) : kindOfThing(kept.thing)));
+            tellAtLaunch(unknownAtLaunchKey(kept));
         }
         std::vector<WritesOnTheirWay::ReadBack> asked;
         for (const auto& record : kept.asked) {
@@ -648,9 +735,11 @@ void carryUnsettledThings(const std::vector<CarriedThing>& things, const Session
                 kept.everyTryReadable = false;
             }
         }
-        writes.carryUnsettled(kept, session, std::move(last), std::move(asked));
+        writes.carryUnsettled(kept, session, std::move(last), std::move(asked),
+                              kept.last ? carriedKind(kept.last->kind).write : WriteKind::change);
     }
     if (!things.empty()) logNotice("Things a lost try of the last run may land on handed back", things.size());
+    return checked;
 }
 
 }  // namespace
@@ -686,9 +775,9 @@ void keepUnansweredForNextLaunch() {
             file.signIn = *signIn;
             file.refused = refused;
             for (const auto& [kind, count] : writes.watchedRefusalsByKind(session)) {
-                file.refusedKinds.push_back(writeKindNames().at(kind));
+                file.refusedKinds.push_back(writeKindName(kind));
             }
-            for (const auto& write : unanswered) file.writes.push_back({write.left, write.record, write.kind});
+            for (const auto& write : unanswered) file.writes.push_back(CarriedWrite::of(write));
             file.writes.insert(file.writes.end(), reading.begin(), reading.end());
             count += unanswered.size() + reading.size();
         }
@@ -753,14 +842,18 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     state.signIn = carried->signIn;
     state.session = session;
     // A list is saved once, whole, where the last of its saves stood; an experience, as the last
-    // of its edits left it. A job ad's actions are each made again, in order.
-    const auto wholeOf = [](const std::optional<KeptRecord>& record) -> std::optional<std::string> {
-        if (!record || record->kind == KeptRecord::Kind::jobAdAction || record->kind == KeptRecord::Kind::application) return std::nullopt;
-        return recordKindNames().at(record->kind) + ":" + record->field("id").value_or("");
+    // of its edits left it; a change that is not sent again is read back as the last on its thing
+    // left it. A job ad's actions are each made again, in order.
+    const auto wholeOf = [](const CarriedWrite& write) -> std::optional<std::string> {
+        if (!write.record) return std::nullopt;
+        const auto& kind = carriedKind(write.record->kind);
+        if (kind.whole) return std::string(kind.name) + ":" + write.record->field("id").value_or("");
+        if (!kind.handBack && kind.rebuilt && !write.thing.empty()) return "thing:" + write.thing;
+        return std::nullopt;
     };
     std::map<std::string, std::size_t> lastOfWhole;
     for (std::size_t i = 0; i < carried->writes.size(); ++i) {
-        if (const auto whole = wholeOf(carried->writes[i].record)) lastOfWhole[*whole] = i;
+        if (const auto whole = wholeOf(carried->writes[i])) lastOfWhole[*whole] = i;
     }
     // Refused during the quit's wait: told as refusals, to her, signed in.
     tellRefusalsAtLaunch(*carried, true);
@@ -770,19 +863,18 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     // The launch's profile, and every one after it, settles a create it shows made.
     followExperienceCreatesShownByReads();
     if (const auto profile = signedInProfile()) settleExperienceCreatesShownBy(*profile);
-    carryUnsettledThings(carried->unsettled, session, saveManager.get());
+    const auto thingsChecked = carryUnsettledThings(carried->unsettled, session, saveManager.get());
     std::vector<WritesOnTheirWay::Id> handedBack;
     for (std::size_t i = 0; i < carried->writes.size(); ++i) {
         const auto& write = carried->writes[i];
-        if (const auto whole = wholeOf(write.record); whole && lastOfWhole[*whole] != i) continue;
+        if (const auto whole = wholeOf(write); whole && lastOfWhole[*whole] != i) continue;
         if (write.record && write.record->kind == KeptRecord::Kind::application) {
             readApplicationBack(write);
             continue;
         }
         const auto entry = handBack(write, saveManager.get());
         if (!entry) {
-            // Not made again (an application, a change of her profile): she checks where it shows.
-            tellAtLaunch(unknownAtLaunchKey(kindOf(write)));
+            readChangeBack(write, thingsChecked, saveManager.get());
             continue;
         }
         handedBack.push_back(*entry);
@@ -792,8 +884,10 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     logNotice("Writes of the last run handed back to their owners", handedBack.size());
     tellElsewhere(*carried);
     rewriteCarried();
-    // From now on the file holds what is still unsettled: a create's known outcome writes it again.
+    // From now on the file holds what is still unsettled: a create's known outcome writes it again,
+    // and so does a thing's change made again, while it is out and once it is not.
     CreateKeys::shared().onChange([] { rewriteCarried(); });
+    WritesOnTheirWay::shared().onCarryChange([] { rewriteCarried(); });
     // Watched once the file says what is carried: one that has ended already writes it again.
     for (const auto id : handedBack) {
         WritesOnTheirWay::shared().whenEnded(id, [id](bool refused) { carriedEnded(id, refused); });

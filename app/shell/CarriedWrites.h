@@ -7,13 +7,16 @@
 // write back to its owner as a write of this run: a job ad action to the save manager (one whose
 // answer was lost is read back first), a list to its saves as her change (her list, made on the
 // list the server holds then). The file keeps each carried thing until it is settled (the writes
-// until their answer, her things a lost try may land on until they are checked, her creates whose
-// outcome is unknown until it is known, an application until its offer is read back) and is
-// written again as they settle, so that a launch that ends without its quit (killed) loses
-// nothing; a refusal among them is told once. Otherwise (a logout, another student) it is told and
-// dropped, never sent. An application is told at that launch only when its offer does not show it
-// applied to; a write that cannot be made again (a profile change), and a refusal a logout's wait
-// gathered, are told at that launch. What other sessions left without an
+// until their answer, her things a lost try may land on until they are checked, one whose change
+// is being made again while that write is out, with the rounds it was made again in, her creates
+// whose outcome is unknown until it is known, an application or a change that is not sent again
+// until it is read back) and is written again as they move, so that a launch that ends without its
+// quit (killed) loses nothing; a refusal among them is told once. Otherwise (a logout, another
+// student) it is told and dropped, never sent. A write that is not sent again (an application, a
+// change of her profile) is told at that launch only when a read does not show it, or when it has
+// none (a file of a build that kept nothing to read it by); a refusal a logout's wait gathered is
+// told at that launch. Each kind of kept record is named once, with all of this, in one table
+// (CarriedWrites.cpp). What other sessions left without an
 // answer (a logout whose wait ran out before the quit, a sign-up and the writes made signed out)
 // is only told, over the sign-in or to the student it belongs to. Main queue only.
 #include <memory>

@@ -959,4 +959,56 @@ TEST_F(WritesOnTheirWayTest, AThingLeftUnsettledIsKeptWithHerLastChangeAndTheEar
     EXPECT_TRUE(launch.unsettledThings(kestrova::currentSession()).empty());
 }
 
+// Her last change whose every try was lost, none before it: the quit keeps it as unanswered, and
+// the launch reads it once the window ends rather than take it as held, making it again when the
+// server does not hold it. While that write is here, a quit (or a launch killed) still finds the
+// thing, with the round it is in; once it is answered, the thing is no longer kept.
+TEST_F(WritesOnTheirWayTest, ALastChangeKeptWithoutAnAnswerIsReadAndMadeAgainAtTheLaunch) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    useScheduler(dispatch::AnyScheduler(clock));
+    signIn(kHer);
+    using ReadShows = WritesOnTheirWay::ReadShows;
+    using kestrova::KeptRecord;
+    const KeptRecord goal{KeptRecord::Kind::goal, {{"status", "explore"}}};
+    bool serverHolds = false;
+    int reads = 0;
+    const WritesOnTheirWay::ReadBack holds = [&](std::function<void(ReadShows)> shows) {
+        ++reads;
+        shows(serverHolds ? ReadShows::done : ReadShows::notDone);
+    };
+    const auto write = writes.made(WriteKind::profile, kestrova::currentSession());
+    writes.onThing(write, kestrova::kGoalThing, holds);
+    writes.lastChangeIs(write, {holds, nullptr, goal});
+    writes.left(write);
+    writes.mayLandLate(write, clock->now(), holds, goal);
+    writes.unknownOutcome(write);
+    const auto kept = writes.unsettledThings(kestrova::currentSession());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept[0].lastAnswered);
+
+    WritesOnTheirWay launch;
+    std::optional<WritesOnTheirWay::Id> madeAgain;
+    launch.carryUnsettled(kept[0], kestrova::currentSession(),
+                          WritesOnTheirWay::LastChange{holds,
+                                                       [&] {
+                                                           madeAgain = launch.made(WriteKind::profile, kestrova::currentSession());
+                                                           launch.onThing(*madeAgain, kestrova::kGoalThing, holds);
+                                                           launch.left(*madeAgain);
+                                                       },
+                                                       goal},
+                          {});
+    reads = 0;
+    clock->advance(kept[0].windowEndsAt - kDay - clock->now());
+    EXPECT_GE(reads, 1) << "taken as held with no read";
+    ASSERT_TRUE(madeAgain) << "the server does not hold it, and it was not made again";
+    const auto whileOut = launch.unsettledThings(kestrova::currentSession());
+    ASSERT_EQ(whileOut.size(), 1u) << "gone from what a quit keeps while made again";
+    EXPECT_EQ(whileOut[0].last, goal);
+    EXPECT_FALSE(whileOut[0].lastAnswered);
+    EXPECT_EQ(whileOut[0].rounds, 1);
+    serverHolds = true;
+    launch.answered(*madeAgain, false);
+    EXPECT_TRUE(launch.unsettledThings(kestrova::currentSession()).empty());
+}
+
 }  // namespace

@@ -25,11 +25,14 @@
 #include "app/apply/ApplicationSending.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/onboarding/SegmentationChoiceViewModel.h"
+#include "app/profile/EditProfileViewModel.h"
 #include "app/profile/experiences/AddExperience.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
 #include "app/shell/CarriedWrites.h"
 #include "tests/app/profile/ExperienceFixture.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
+#include "app/shortlist/ShortlistOptinSupport.h"
 #include "clients/Localization/Localization.h"
 #include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/SpeakLanguage.h"
@@ -263,8 +266,9 @@ TEST_F(AcrossAQuitTest, ACarriedResumeIsComparedByMoreThanItsName) {
 
 // Every try of her answer to an offer is cut; she answers again and the server takes it, then she
 // quits. The next launch does not tell her the first may not have been sent: her answer since is
-// what she last did. Without the later answer, it is told.
-TEST_F(AcrossAQuitTest, TheLaunchTellsAnAnswerOnlyWhenNoLaterOneWasTaken) {
+// what she last did. Without the later answer, the launch makes it again once the window ends,
+// telling her nothing.
+TEST_F(AcrossAQuitTest, TheLaunchMakesAnAnswerAgainOnlyWhenNoLaterOneWasTaken) {
     const auto accept = rpc(1, "AcceptShortlist");
     for (const bool answeredAgain : {true, false}) {
         SCOPED_TRACE(answeredAgain ? "answered again" : "not answered again");
@@ -288,10 +292,18 @@ TEST_F(AcrossAQuitTest, TheLaunchTellsAnAnswerOnlyWhenNoLaterOneWasTaken) {
             ASSERT_TRUE(waitUntil([&] { return answered() && platform.server().answers(rpc(1, "RejectShortlist")) >= 1; }, 30));
         }
         quitAndRelaunch();
-        EXPECT_EQ(toldThat("shortlist_answer_unknown_at_launch_message"), !answeredAgain);
+        EXPECT_FALSE(toldThat("shortlist_answer_unknown_at_launch_message"));
         platform.server().clearFaults();
+        const auto accepted = platform.server().answers(accept);
         windowPasses();
+        if (!answeredAgain) {
+            EXPECT_TRUE(waitUntil([&] { return platform.server().answers(accept) > accepted; }, 30)) << "her answer not made again";
+        } else {
+            EXPECT_EQ(platform.server().answers(accept), accepted) << "her earlier answer made over her later one";
+        }
+        ASSERT_TRUE(waitUntil([] { return !WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 30));
         readNotices();
+        EXPECT_TRUE(told.empty()) << told.front();
     }
 }
 
@@ -608,6 +620,198 @@ TEST_F(AcrossAQuitTest, ACarryFileOfAnEarlierBuildStillReads) {
     EXPECT_FALSE(toldThat("writes_unknown_at_launch_message")) << "read as unreadable";
     windowPasses();
     EXPECT_EQ(platform.server().requests(rpc(2, "SetUniversalJourneyStatus")).size(), goals);
+}
+
+// Her goal, every try cut before the server acts, and she quits inside the window: the quit keeps
+// it as her last change with no answer. The next launch, the server answering, reads the goal once
+// the window ends, finds it not there, and makes it again, telling her nothing meanwhile. A file of
+// the earlier build, which did not say whether her last change was answered, is read the same way.
+TEST_F(AcrossAQuitTest, AGoalEveryTryOfWhichWasCutIsMadeByTheNextLaunch) {
+    using kestrova::UniversalJourneyStatus;
+    // No other test of this process signs her in: nothing another left for her is told here.
+    signInAs("criteria@kestrova.test");
+    const auto path = rpc(2, "SetUniversalJourneyStatus");
+    const auto held = [&] { return testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue); };
+    for (const bool earlierBuild : {false, true}) {
+        SCOPED_TRACE(earlierBuild ? "a file of the earlier build" : "this build's quit");
+        told.clear();
+        const auto before = held();
+        const auto status = before && *before == UniversalJourneyStatus::exploreMarket ? UniversalJourneyStatus::knowYourSelf
+                                                                                       : UniversalJourneyStatus::exploreMarket;
+        platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
+        auto goal = kestrova::SegmentationChoiceViewModel::make(std::nullopt, kestrova::SegmentationChoiceViewModel::Source::profile);
+        goal->select(status);
+        goal->confirm();
+        ASSERT_TRUE(waitThroughTries([&] { return !goal->isLoading.get(); }));
+        readNotices();
+        told.clear();
+        platform.server().clearFaults();
+        const auto answered = platform.server().answers(path);
+
+        kestrova::keepUnansweredForNextLaunch();
+        auto kept = carried();
+        ASSERT_EQ(kept.value("unsettled", nlohmann::json::array()).size(), 1u) << kept.dump();
+        if (earlierBuild) {
+            for (auto& thing : kept["unsettled"]) thing.erase("lastAnswered");
+            for (auto& write : kept["writes"]) write.erase("thing");
+            std::ofstream(carriedFile(), std::ios::binary) << kept.dump();
+        }
+        forgetTheRun();
+        kestrova::resumeCarriedWrites(saveManager);
+        readNotices();
+        windowPasses();
+        ASSERT_TRUE(waitUntil([&] { return platform.server().answers(path) > answered; }, 30)) << "her goal not made again";
+        EXPECT_EQ(held(), status);
+        ASSERT_TRUE(waitUntil([] { return !WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 30));
+        readNotices();
+        // Told only by a file that cannot say which thing the write was on.
+        EXPECT_EQ(toldThat("profile_changes_unknown_at_launch_message"), earlierBuild);
+        windowPasses();
+    }
+}
+
+// Two saves whose every try is cut, a quit, and a launch on a server that keeps cutting. Once the
+// launch makes a carried save again, the file still lists it, with its round, so that a launch
+// killed then leaves it, and the rounds it was in, to the next.
+TEST_F(AcrossAQuitTest, ACarriedSaveMadeAgainStaysInTheFileWithItsRound) {
+    signInAs(testsupport::kDemoEmail);
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && feed->jobAds.size() >= 2);
+    const std::vector<kestrova::JobAdModel> ads{feed->jobAds[0], feed->jobAds[1]};
+    for (const auto& ad : ads) {
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(ad.id), mainQueue);
+        if (read && read->status == kestrova::Status::saved) {
+            ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.dismissJob(ad.id), mainQueue));
+        }
+    }
+    const auto save = rpc(1, "SaveJobAd");
+    const auto tries = [&] { return platform.server().requests(save).size(); };
+    const auto onItsWay = [&] {
+        return std::any_of(ads.begin(), ads.end(), [&](const auto& ad) { return saveManager->hasActionOnItsWay(ad.id); });
+    };
+    // What she is told on the way is read as she would; whether she was told her saves could not be made.
+    const auto toldNotMade = [&] {
+        while (const auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(nav->presentedViewController())) {
+            told.push_back(alert->message);
+            driver.answerAlert(alert->actions().front()->title);
+        }
+        return toldThat("job_actions_not_made_message");
+    };
+    // The rounds the file gives each of her saves; none when it lists neither.
+    const auto roundsKept = [&] {
+        std::vector<int> rounds;
+        for (const auto& thing : carried().value("unsettled", nlohmann::json::array())) {
+            for (const auto& ad : ads) {
+                if (thing.value("thing", "") == "jobAd:" + ad.id.uuidString()) rounds.push_back(thing.value("rounds", 0));
+            }
+        }
+        return rounds;
+    };
+    // How many tries sending both saves takes, every one cut.
+    std::size_t bothSent = 0;
+    // Both sent since `before`, every try cut, or she is told they could not be made.
+    const auto bothSentSince = [&](std::size_t before) {
+        return waitThroughTries([&] { return toldNotMade() || (tries() >= before + bothSent && !onItsWay()); }, 60);
+    };
+    // Through the window, to the check of her saves: both made again (their tries cut), or the end.
+    const auto nextRound = [&] {
+        const auto before = tries();
+        windowPasses();
+        return bothSentSince(before);
+    };
+    const kestrova::TrackingEvent::JobScreenContext details =
+        kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+    platform.server().injectFault({.path = save, .count = 1000, .cutConnection = true});
+    const auto start = tries();
+    for (const auto& ad : ads) saveManager->perform(JobAdSaveManager::Action::save(details), ad);
+    ASSERT_TRUE(waitThroughTries([&] { return !onItsWay(); }, 60));
+    bothSent = tries() - start;
+    ASSERT_GT(bothSent, 0u);
+    readNotices();
+
+    // The first launch sends them as carried, then makes them again once their window ends.
+    const auto before = tries();
+    quitAndRelaunch();
+    ASSERT_TRUE(bothSentSince(before));
+    ASSERT_TRUE(nextRound());
+    EXPECT_EQ(roundsKept(), (std::vector<int>{1, 1})) << "made again, and gone from the file: " << carried().dump();
+
+    platform.server().clearFaults();
+}
+
+// A change of her profile's fields on its way when the quit's wait runs out, which the server
+// answers after it: the quit keeps its fields, and the next launch reads them back and, the server
+// holding them, tells her nothing.
+TEST_F(AcrossAQuitTest, ACarriedProfileEditTheServerHoldsIsToldNothing) {
+    signInAs("intranet@kestrova.test");
+    const auto update = rpc(1, "UpdateProfile");
+    constexpr const char* kAnswerNow = "/logos/schools/the-profile-edit-is-answered.png";
+    const std::string name = serverProfile().lastName == "Durand" ? "Dupont" : "Durand";
+    platform.server().injectFault({.path = update, .count = 1, .holdUntil = platformserver::Fault::Hold{kAnswerNow, 1}});
+    auto form = kestrova::EditProfileViewModel::make();
+    form->state.get()->lastName.set(name);
+    form->save();
+    ASSERT_TRUE(platform.server().waitForHeld(kAnswerNow, 1, std::chrono::seconds(30)));
+    // The quit's wait runs out; the server answers after it.
+    kestrova::keepUnansweredForNextLaunch();
+    const auto kept = carried();
+    ASSERT_EQ(kept.value("writes", nlohmann::json::array()).size(), 1u) << kept.dump();
+    platform.server().countArrival(kAnswerNow);
+    ASSERT_TRUE(platform.server().waitForAnswers(update, 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil([] { return !WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 30));
+    ASSERT_EQ(serverProfile().lastName, name);
+    forgetTheRun();
+
+    const auto reads = platform.server().requests(rpc(1, "GetProfile")).size();
+    kestrova::resumeCarriedWrites(saveManager);
+    ASSERT_TRUE(waitUntil([&] { return platform.server().requests(rpc(1, "GetProfile")).size() > reads && carriesNoWrite(); }, 30))
+        << "her fields not read back: " << carried().dump();
+    readNotices();
+    EXPECT_FALSE(toldThat("profile_changes_unknown_at_launch_message")) << "told though the server holds her fields";
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+// What the launch says of a carried write it does not make, in the words of its kind, naming where
+// she checks it: the job alert by its card, her account's deletion in the settings, each list by
+// its own name.
+TEST_F(AcrossAQuitTest, TheLaunchTellsEachCarriedKindInItsOwnWords) {
+    const auto student = signInAs("nantes@kestrova.test");
+    const std::string signIn = "this-sign-in";
+    env().sessionManager->sharedUserDefaults->set(foundation::PropertyList(signIn), kestrova::SessionManager::kSignInIdentityKey);
+    const bool subscribed = serverProfile().isSubscribedJobNewsletter;
+    using nlohmann::json;
+    struct Case {
+        const char* name;
+        json write;
+        // Written by this sign-in: otherwise her session has ended, and it is only told.
+        bool hers;
+        const char* toldAs;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a job alert the server does not hold",
+              {{"left", true}, {"what", "jobAlert"}, {"thing", "jobAlert"}, {"kind", "jobAlert"},
+               {"fields", kestrova::shortlist_detail::keptJobAlert(!subscribed).fields}},
+              true, "job_alert_unknown_at_launch_message"},
+             {"a job alert kept without its record", {{"left", true}, {"what", "jobAlert"}}, true, "job_alert_unknown_at_launch_message"},
+             {"her account's deletion", {{"left", true}, {"what", "accountDeletion"}}, true, "account_deletion_unknown_at_launch_message"},
+             {"a job alert of an ended session", {{"left", false}, {"what", "jobAlert"}}, false, "job_alert_dropped_at_launch_message"},
+             {"her languages of an ended session", {{"left", false}, {"what", "listSave"}, {"kind", "languages"}, {"fields", {{"list", "[]"}}}},
+              false, "languages_dropped_at_launch_message"},
+             {"her criteria of an ended session", {{"left", true}, {"what", "listSave"}, {"kind", "searchCriteria"}, {"fields", {{"list", "{}"}}}},
+              false, "criteria_unknown_at_launch_message"},
+         }) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        std::ofstream(carriedFile(), std::ios::binary)
+            << json{{"userId", student.userId.uuidString()}, {"signIn", c.hers ? signIn : "an-ended-sign-in"}, {"refused", 0},
+                    {"writes", json::array({c.write})}, {"elsewhere", json::array()}}
+                   .dump();
+        kestrova::resumeCarriedWrites(saveManager);
+        ASSERT_TRUE(waitUntil([&] { return carriesNoWrite(); }, 30)) << carried().dump();
+        readNotices();
+        EXPECT_TRUE(toldThat(c.toldAs)) << (told.empty() ? "nothing told" : told.front());
+        EXPECT_EQ(told.size(), 1u);
+    }
 }
 
 }  // namespace
