@@ -96,8 +96,11 @@ public:
                 changed_.send();
             }
         });
-        // Read by the list as the save leaves it, once it is built (`sendNext`).
-        writes.onThing(queued->entry, name_, nullptr);
+        // Read by the list as the save leaves it, once it is built (`sendNext`): before, nothing
+        // of it can be on the server.
+        writes.onThing(queued->entry, name_, profileReadBack([read = read_, same = same_, sent = queued->herList](const UserProfile& server) {
+            return sent->list && same(read(server), *sent->list);
+        }));
         watchTheList();
         writes.keepAtTheEnd(queued->entry, [this, weakRun, weakQueued, sent = queued->herList]() -> std::optional<KeptRecord> {
             const auto owner = weakRun.lock();
@@ -265,8 +268,8 @@ private:
             },
             [this, run, queued](KeptEnd end) {
                 if (end.outcomeUnknown) {
-                    WritesOnTheirWay::shared().unknownOutcome(queued->entry, [this, run, queued](WritesOnTheirWay::ReadShows shows) {
-                        settledByRead(run, queued, shows);
+                    WritesOnTheirWay::shared().unknownOutcome(queued->entry, [this, run, queued](bool done) {
+                        settledByRead(run, queued, done);
                     });
                     return;
                 }
@@ -286,10 +289,9 @@ private:
     // The read-back of a save whose answer was lost put the server's profile in the session: the
     // lists follow it, and she is told as the answer would have told her. A read that showed nothing
     // is told by the registry; her screen takes it as not refused.
-    void settledByRead(const std::shared_ptr<Run>& run, const std::shared_ptr<Queued>& queued, WritesOnTheirWay::ReadShows shows) {
+    void settledByRead(const std::shared_ptr<Run>& run, const std::shared_ptr<Queued>& queued, bool done) {
         landed(*run, queued);
         changed_.send();
-        const bool done = shows == WritesOnTheirWay::ReadShows::done;
         if (done) {
             lastChangeIs(queued->entry, answered(), queued->herList->before);
             mine_ = Mine{run->session, answered()};
@@ -297,7 +299,8 @@ private:
         if (done && queued->onSaved) {
             if (const auto profile = signedInProfile()) queued->onSaved(*profile);
         }
-        if (queued->onEnd) queued->onEnd(shows == WritesOnTheirWay::ReadShows::notDone);
+        // A read that does not show it may have come before the server acted: never a failure.
+        if (queued->onEnd) queued->onEnd(false);
         if (current() == run) sendNext(run);
     }
 

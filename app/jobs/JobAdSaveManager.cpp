@@ -615,9 +615,9 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
                         shows(WritesOnTheirWay::ReadShows::notDone);
                     });
                 }
-                writes.unknownOutcome(queued->entry, [weak, queued](WritesOnTheirWay::ReadShows shows) {
+                writes.unknownOutcome(queued->entry, [weak, queued](bool done) {
                     auto self = weak.lock();
-                    if (self && shows == WritesOnTheirWay::ReadShows::done) self->readShows(queued, true);
+                    if (self && done) self->readShows(queued, true);
                 });
             }
             // Not a refusal to tell her: one her later actions on the ad replace. An open outcome

@@ -246,9 +246,9 @@ void AddExperienceViewModel::confirm() {
                 // would have said, and the form closes as it would have.
                 *answerLost = true;
                 endedByTheirOwnRead().insert(entry);
-                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added, entry](WritesOnTheirWay::ReadShows shows) {
+                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added, entry](bool done) {
                     endedByTheirOwnRead().erase(entry);
-                    if (shows != WritesOnTheirWay::ReadShows::done) return;
+                    if (!done) return;
                     CreateKeys::shared().settle(create.key);
                     for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
                     for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);
