@@ -124,7 +124,7 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
     // It is never sent again for her: what it carried is hers to send. Found held, every screen of
     // the ad shows it applied to.
     WritesOnTheirWay::shared().lastChangeIs(
-        entry, WritesOnTheirWay::LastChange{applicationHeld(jobAdId, false), nullptr, std::nullopt, nullptr,
+        entry, WritesOnTheirWay::LastChange{applicationHeld(jobAdId, false), nullptr, keptApplication(jobAdId), nullptr,
                                             [jobAdId, posted](bool hers) {
                                                 if (!hers || std::exchange(*posted, true)) return;
                                                 postDidApplyJob(jobAdId);

@@ -637,7 +637,9 @@ void carryUnsettledThings(const std::vector<CarriedThing>& things, const Session
                 };
             }
         }
-        if (kept.hadLast && !last) {
+        // An application is read back and told by its own carried write, never twice.
+        const bool toldByItsWrite = kept.last && kept.last->kind == KeptRecord::Kind::application;
+        if (kept.hadLast && !last && !toldByItsWrite) {
             tellAtLaunch(unknownAtLaunchKey(kept.last ? kindOf(CarriedWrite{true, kept.last}) : kindOfThing(kept.thing)));
         }
         std::vector<WritesOnTheirWay::ReadBack> asked;
