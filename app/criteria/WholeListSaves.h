@@ -220,10 +220,14 @@ private:
         return base(run);
     }
 
-    // The screens follow the registry's view of the list: settling it changes what they show.
+    // The screens follow the registry's view of the list: settling it changes what they show, and
+    // her last list is the server's from then on (a list set meanwhile by other means included).
     void watchTheList() {
         if (std::exchange(watching_, true)) return;
-        WritesOnTheirWay::shared().watch(name_, token_, [this](const WritesOnTheirWay::ThingView&) { changed_.send(); });
+        WritesOnTheirWay::shared().watch(name_, token_, [this](const WritesOnTheirWay::ThingView& view) {
+            if (!view.unsettled) mine_.reset();
+            changed_.send();
+        });
     }
 
     List base(const Run* run) const {

@@ -404,15 +404,17 @@ TEST_F(JobAdSaveManagerTest, AfterHerSaveCouldNotBeMadeTheScreensHearTheAdSheSav
     manager->perform(Action::save(kSearchContext), ad);
     const std::string notMade = kestrova::WritesOnTheirWay::notMadeKey(kestrova::WriteKind::jobAction);
     const auto told = [&] { return std::find(notices.begin(), notices.end(), notMade) != notices.end(); };
-    for (int window = 0; window < 4 && !told(); ++window) {
-        ASSERT_TRUE(runThroughTries([&] { return !manager->hasActionOnItsWay(ad.id); }));
-        mainQueue.runUntilIdle();
+    const auto thing = "jobAd:" + ad.id.uuidString();
+    ASSERT_TRUE(runThroughTries([&] { return !writes.onItsWay(thing); }));
+    // Each window's end: the ad is read, and her save made again, every try of it cut too.
+    for (int window = 0; window < 3 && !told(); ++window) {
+        const auto sent = platform.server().requests(path).size();
         mainQueue.advance(2 * http::kDefaultTimeoutInterval + 10);
-        ASSERT_TRUE(runThroughTries([&] { return told() || !manager->hasActionOnItsWay(ad.id); }));
-        mainQueue.runUntilIdle();
+        ASSERT_TRUE(runThroughTries([&] { return told() || (platform.server().requests(path).size() > sent && !writes.onItsWay(thing)); }));
     }
     platform.server().clearFaults();
     ASSERT_TRUE(told()) << "she is told it could not be made";
+    EXPECT_EQ(platform.server().requests(path).size(), 12u) << "her save, then made again twice";
     ASSERT_FALSE(results.empty());
     const auto& last = results.back();
     EXPECT_EQ(last.kind, Result::Kind::failure);

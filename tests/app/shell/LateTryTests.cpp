@@ -515,7 +515,9 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
             if (lost == Lost::cutBeforeItActs) {
                 EXPECT_TRUE(writes.view(c.thing).unsettled) << "a try of it may still land";
             }
-            if (c.showsIt) EXPECT_TRUE(c.showsIt()) << "inside the window, her change";
+            if (c.showsIt) {
+                EXPECT_TRUE(c.showsIt()) << "inside the window, her change";
+            }
             if (withNext) {
                 c.next();
                 ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(c.thing); })) << "her next change ended";
