@@ -128,6 +128,8 @@ public:
     std::optional<WritesOnTheirWay::Id> carryOver(Change change, OnEnd onEnd) {
         // The run that sent it may have left a try the server is still to act on.
         WritesOnTheirWay::shared().mayLandLate(name_, currentSession(), kept_detail::mainScheduler().now());
+        // Built from what the server holds now: her last list is what the run that kept it knew.
+        mine_.reset();
         return saveChange(std::move(change), std::move(onEnd));
     }
 
