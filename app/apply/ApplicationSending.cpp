@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <tuple>
+#include <utility>
 
 #include "JobService/JobService.h"
 #include "app/apply/ApplicationResumeViewModel.h"
@@ -63,6 +64,8 @@ WritesOnTheirWay::ReadBack applicationHeld(const foundation::UUID& jobAdId, bool
 
 }  // namespace
 
+std::string applicationThing(const foundation::UUID& jobAdId) { return "application:" + jobAdId.uuidString(); }
+
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
@@ -95,7 +98,11 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
                 });
         };
     }
-    auto announce = [jobAdId, accepted = std::move(accepted)] {
+    // Whether the did-apply notification went out for it: a read at the end of its window tells
+    // only what nothing told yet.
+    auto posted = std::make_shared<bool>(false);
+    auto announce = [jobAdId, posted, accepted = std::move(accepted)] {
+        *posted = true;
         postDidApplyJob(jobAdId);
         if (accepted) accepted();
     };
@@ -112,9 +119,19 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
     const auto entry = WritesOnTheirWay::shared().made(WriteKind::application, session, WritesOnTheirWay::Telling{}, nullptr,
                                                        applicationHeld(jobAdId, carriesOwnContent));
     WritesOnTheirWay::shared().keepAtTheEnd(entry, [jobAdId] { return std::optional<KeptRecord>(keptApplication(jobAdId)); });
+    // A thing of its own, apart from the ad's save: a lost try of it keeps the ad's application
+    // unsettled until it can no longer land, and the read then says whether the server holds it.
+    // It is never sent again for her: what it carried is hers to send. Found held, every screen of
+    // the ad shows it applied to.
+    WritesOnTheirWay::shared().lastChangeIs(
+        entry, WritesOnTheirWay::LastChange{applicationHeld(jobAdId, false), nullptr, keptApplication(jobAdId), nullptr,
+                                            [jobAdId, posted](bool hers) {
+                                                if (!hers || std::exchange(*posted, true)) return;
+                                                postDidApplyJob(jobAdId);
+                                            }});
     auto end = endedByItsRead(
         entry,
-        [jobAdId, applications, onAnswer, announce, held, answered, ended = std::move(ended), screen = std::move(screen),
+        [jobAdId, applications, onAnswer, announce, held, answered, posted, ended = std::move(ended), screen = std::move(screen),
          session](KeptEnd kept) {
             const ApplicationEnd end = kept.outcomeUnknown ? ApplicationEnd::outcomeUnknown
                                        : kept.failed       ? held->load()
@@ -126,7 +143,10 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
             if (auto record = applications.lock()) {
                 record->endApplication(jobAdId, end == ApplicationEnd::failed || end == ApplicationEnd::outcomeUnknown);
             }
-            if (holdsOne) postDidApplyJob(jobAdId);
+            if (holdsOne) {
+                *posted = true;
+                postDidApplyJob(jobAdId);
+            }
             // Found done by the read, no answer announced it: announced as the answer would have been.
             if (onAnswer && !*answered && end == ApplicationEnd::accepted) announce();
             if (ended) ended(end);
@@ -162,7 +182,7 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
             *answered = true;
             if (onAnswer) announce();
         },
-        std::move(end.onEnd), std::move(end.as));
+        std::move(end.onEnd), std::move(end.as).on(applicationThing(jobAdId), applicationHeld(jobAdId, false)));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "JobService/JobServiceError.h"
 #include "app/core/WritesOnTheirWay.h"
@@ -53,6 +54,9 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
                      std::function<void(ApplicationEnd)> ended, std::weak_ptr<const void> screen,
                      bool carriesOwnContent = false);
+
+// The thing of the registry of her writes an application to the ad is on, apart from the ad's save.
+std::string applicationThing(const foundation::UUID& jobAdId);
 
 // An application as a quit keeps it while it has no answer: the offer it went to, which the next
 // launch reads back (it is never sent again: what it carried is not kept). None for any other record.

@@ -37,8 +37,8 @@ inline EndedByItsRead endedByItsRead(WritesOnTheirWay::Id entry, std::function<v
         *lost = true;
         if (auto read = readNow ? readNow() : nullptr) WritesOnTheirWay::shared().readBackWith(entry, std::move(read));
         // Heard only while the session is still the write's: under another's, no screen of hers is up.
-        WritesOnTheirWay::shared().unknownOutcome(entry, [onEnd, end](WritesOnTheirWay::ReadShows shows) {
-            if (onEnd) onEnd(shows == WritesOnTheirWay::ReadShows::done ? KeptEnd{} : end);
+        WritesOnTheirWay::shared().unknownOutcome(entry, [onEnd, end](bool done) {
+            if (onEnd) onEnd(done ? KeptEnd{} : end);
         });
     };
     return {std::move(ended), KeptAs::enteredUntilKnown(entry, [lost] { return *lost; })};

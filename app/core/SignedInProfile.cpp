@@ -159,8 +159,8 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
                 if (onEnd) onEnd(failed);
                 return;
             }
-            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd](WritesOnTheirWay::ReadShows shows) {
-                if (shows == WritesOnTheirWay::ReadShows::done) {
+            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd](bool done) {
+                if (done) {
                     if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
                 }
                 // Done, or not known either way (the registry tells her it may not have been saved).

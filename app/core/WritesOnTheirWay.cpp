@@ -124,7 +124,7 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     releaseTurns();
 }
 
-void WritesOnTheirWay::unknownOutcome(Id id, std::function<void(ReadShows)> settled) {
+void WritesOnTheirWay::unknownOutcome(Id id, std::function<void(bool done)> settled) {
     const auto found = entries_.find(id);
     if (found == entries_.end() || found->second.readingBack) return;
     found->second.left = true;
@@ -145,7 +145,7 @@ void WritesOnTheirWay::unknownOutcome(Id id, std::function<void(ReadShows)> sett
     });
 }
 
-void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled) {
+void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::function<void(bool done)>& settled) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
     found->second.readingBack = false;
@@ -155,7 +155,7 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
     if (shows == ReadShows::notDone) shows = ReadShows::unknown;
     const bool hers = isCurrentSession(found->second.session);
     // Her screens settle first, so that what is told is told over what the server holds.
-    if (settled && hers) settled(shows);
+    if (settled && hers) settled(shows == ReadShows::done);
     if (shows == ReadShows::done) {
         answered(id, false);
         return;

@@ -126,15 +126,15 @@ public:
     // No try of it was answered (a time-out, a cut connection): the server may have carried it
     // out. Its read-back runs and the write stays on its way (the logout waits, the program's end
     // keeps it) until the read settles it; an `answered` meanwhile is the lost answer's and changes
-    // nothing. `settled` then runs, while the session is still the write's, with what the read
-    // showed: done, or unknown. A read that does not show the write may have come before the server
+    // nothing. `settled` then runs, while the session is still the write's, with whether the read
+    // showed it done (else its outcome is unknown). A read that does not show the write may have come before the server
     // acted, so it is never a refusal: the write is kept with its outcome unknown, she is told where
     // she is that it may not have been saved, a logout no longer waits for it and the program's end
     // keeps it to send again. Without a read-back, nothing is known, and the same follows. A
     // write of a session that has ended is told to her alone as one that may not have been saved.
     // A read-back that never answers (its session changed hands, and its answer was dropped)
     // leaves the write open, as an answer that never came would.
-    void unknownOutcome(Id id, std::function<void(ReadShows)> settled = {});
+    void unknownOutcome(Id id, std::function<void(bool done)> settled = {});
     // It will not leave, and nothing is to be told: its screen gave it up, or its session changed
     // hands before the session's end came through here.
     void dropped(Id id);
@@ -381,7 +381,7 @@ private:
     void tellWaiters();
     void tellRefusal(const Entry& entry);
     void showNotice(const std::string& notice, const std::string& source);
-    void settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled);
+    void settleReadBack(Id id, ReadShows shows, const std::function<void(bool done)>& settled);
     void keepUnknown(Id id, bool readMade);
     void tellEnded(Id id, bool refused);
     bool beingTried(const Entry& entry) const;

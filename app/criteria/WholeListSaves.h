@@ -5,6 +5,9 @@
 // from the list as that answer left it, so an edit made while another was on its way keeps both.
 // A screen reads `latest()`, the list as her saves leave it, those on their way included, to
 // show and compare its choice, and follows `changes()` to show it again as saves come and go.
+// While the registry holds the list unsettled (a save on its way, its outcome unknown, a lost try
+// that may still land), her last list is what every screen shows and what her next save is built
+// from, never the server's list a read found without it; once settled, the server's.
 // The saves belong to the session they were made in and are in the registry of her writes from
 // the moment she makes them (WritesOnTheirWay): a logout waits for them, one that has not left
 // when the session ends never leaves, logged, and the program's end keeps the list as her saves
@@ -52,12 +55,14 @@ public:
     WholeListSaves(const char* name, Read read, Send send, Carry carry, Same same = nullptr)
         : name_(name), read_(read), send_(send), carry_(carry), same_(same ? same : &equal) {}
 
-    // The session's list with the changes on their way applied in the order they were made.
+    // Her last list, with the changes not yet built applied in the order they were made.
     List latest() {
         const auto run = current();
-        List list = base(run.get());
+        List list = herLast(run.get());
         if (run) {
-            for (const auto& queued : run->queue) queued->change(list);
+            for (const auto& queued : run->queue) {
+                if (!queued->sent) queued->change(list);
+            }
         }
         return list;
     }
@@ -91,8 +96,12 @@ public:
                 changed_.send();
             }
         });
-        // Read by the list as the save leaves it, once it is built (`sendNext`).
-        writes.onThing(queued->entry, name_, nullptr);
+        // Read by the list as the save leaves it, once it is built (`sendNext`): before, nothing
+        // of it can be on the server.
+        writes.onThing(queued->entry, name_, profileReadBack([read = read_, same = same_, sent = queued->herList](const UserProfile& server) {
+            return sent->list && same(read(server), *sent->list);
+        }));
+        watchTheList();
         writes.keepAtTheEnd(queued->entry, [this, weakRun, weakQueued, sent = queued->herList]() -> std::optional<KeptRecord> {
             const auto owner = weakRun.lock();
             if (!owner || owner != run_) return std::nullopt;
@@ -119,6 +128,8 @@ public:
     std::optional<WritesOnTheirWay::Id> carryOver(Change change, OnEnd onEnd) {
         // The run that sent it may have left a try the server is still to act on.
         WritesOnTheirWay::shared().mayLandLate(name_, currentSession(), kept_detail::mainScheduler().now());
+        // Built from what the server holds now: her last list is what the run that kept it knew.
+        mine_.reset();
         return saveChange(std::move(change), std::move(onEnd));
     }
 
@@ -151,6 +162,11 @@ public:
         WritesOnTheirWay::LastChange change{
             profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }),
             [this, list] { saveWhole(list, nullptr); }, carry_(list, before)};
+        // Settled by the registry's read: the server's list is what the screens show from now on.
+        change.settled = [this](bool) {
+            mine_.reset();
+            changed_.send();
+        };
         if (before) {
             change.before = profileReadBack(
                 [read = read_, same = same_, before = *before](const UserProfile& server) { return same(read(server), before); });
@@ -200,6 +216,22 @@ private:
         return nullptr;
     }
 
+    // Her last list while the registry holds the list unsettled, else what the server holds.
+    List herLast(const Run* run) const {
+        if (mine_ && isCurrentSession(mine_->session) && WritesOnTheirWay::shared().view(name_).unsettled) return mine_->list;
+        return base(run);
+    }
+
+    // The screens follow the registry's view of the list: settling it changes what they show, and
+    // her last list is the server's from then on (a list set meanwhile by other means included).
+    void watchTheList() {
+        if (std::exchange(watching_, true)) return;
+        WritesOnTheirWay::shared().watch(name_, token_, [this](const WritesOnTheirWay::ThingView& view) {
+            if (!view.unsettled) mine_.reset();
+            changed_.send();
+        });
+    }
+
     List base(const Run* run) const {
         const auto profile = signedInProfile();
         if (run && run->answered && profile == run->sessionAfterAnswer) return *run->answered;
@@ -210,10 +242,12 @@ private:
         if (run->queue.empty() || run->queue.front()->sent) return;
         const auto queued = run->queue.front();
         queued->sent = true;
-        List list = base(run.get());
+        // Built from her last list: a save whose outcome is still unknown is part of it.
+        List list = herLast(run.get());
         queued->herList->before = list;
         queued->change(list);
         queued->herList->list = list;
+        mine_ = Mine{run->session, list};
         // Taken as the request leaves: its answer is published only to the session it left from.
         const SessionOwner sender = sessionOwner();
         // A lost answer proves nothing: the server's list is read back before she is told anything,
@@ -233,18 +267,21 @@ private:
                 lastChangeIs(queued->entry, read_(profile), queued->herList->before);
                 run->answered = read_(profile);
                 run->sessionAfterAnswer = signedInProfile();
+                mine_ = Mine{run->session, read_(profile)};
                 landed(*run, queued);
                 changed_.send();
                 if (queued->onSaved) queued->onSaved(profile);
             },
             [this, run, queued](KeptEnd end) {
                 if (end.outcomeUnknown) {
-                    WritesOnTheirWay::shared().unknownOutcome(queued->entry, [this, run, queued](WritesOnTheirWay::ReadShows shows) {
-                        settledByRead(run, queued, shows);
+                    WritesOnTheirWay::shared().unknownOutcome(queued->entry, [this, run, queued](bool done) {
+                        settledByRead(run, queued, done);
                     });
                     return;
                 }
                 landed(*run, queued);
+                // A refused save leaves her last list as it was before it.
+                if (end.failed) mine_ = Mine{run->session, queued->herList->before.value_or(base(run.get()))};
                 // A refused save leaves the lists shown before its refusal is told.
                 changed_.send();
                 if (queued->onEnd) queued->onEnd(end.failed);
@@ -258,15 +295,18 @@ private:
     // The read-back of a save whose answer was lost put the server's profile in the session: the
     // lists follow it, and she is told as the answer would have told her. A read that showed nothing
     // is told by the registry; her screen takes it as not refused.
-    void settledByRead(const std::shared_ptr<Run>& run, const std::shared_ptr<Queued>& queued, WritesOnTheirWay::ReadShows shows) {
+    void settledByRead(const std::shared_ptr<Run>& run, const std::shared_ptr<Queued>& queued, bool done) {
         landed(*run, queued);
         changed_.send();
-        const bool done = shows == WritesOnTheirWay::ReadShows::done;
-        if (done) lastChangeIs(queued->entry, answered(), queued->herList->before);
+        if (done) {
+            lastChangeIs(queued->entry, answered(), queued->herList->before);
+            mine_ = Mine{run->session, answered()};
+        }
         if (done && queued->onSaved) {
             if (const auto profile = signedInProfile()) queued->onSaved(*profile);
         }
-        if (queued->onEnd) queued->onEnd(shows == WritesOnTheirWay::ReadShows::notDone);
+        // A read that does not show it may have come before the server acted: never a failure.
+        if (queued->onEnd) queued->onEnd(false);
         if (current() == run) sendNext(run);
     }
 
@@ -282,6 +322,15 @@ private:
     Carry carry_;
     Same same_;
     std::shared_ptr<Run> run_;
+    // Her last list as the last save built or its answer left it, with the session it is of; read
+    // only while the registry holds the list unsettled, forgotten once it settles it.
+    struct Mine {
+        SessionIdentity session;
+        List list;
+    };
+    std::optional<Mine> mine_;
+    bool watching_ = false;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
     reactive::PassthroughSubject<reactive::Unit> changed_;
 };
 

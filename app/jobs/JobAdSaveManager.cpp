@@ -340,12 +340,10 @@ std::optional<WritesOnTheirWay::Id> JobAdSaveManager::carry(const KeptRecord& re
     if (!made) return std::nullopt;
     // The run that sent it may have left a try the server is still to act on.
     WritesOnTheirWay::shared().mayLandLate(jobAdThing(made->second), currentSession(), AppEnvironment::current().scheduler->now());
-    return makeAgain(made->first, made->second, answerLost);
+    return makeAgain(made->first, adKnownByItsIdOnly(made->second), answerLost);
 }
 
-std::optional<WritesOnTheirWay::Id> JobAdSaveManager::makeAgain(const Action& action, const foundation::UUID& jobAdId,
-                                                                bool answerLost) {
-    const auto jobAd = adKnownByItsIdOnly(jobAdId);
+std::optional<WritesOnTheirWay::Id> JobAdSaveManager::makeAgain(const Action& action, const JobAdModel& jobAd, bool answerLost) {
     auto ticket = reserve(action, jobAd);
     ticket.queued_->carried = true;
     ticket.queued_->readFirst = answerLost;
@@ -617,9 +615,9 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
                         shows(WritesOnTheirWay::ReadShows::notDone);
                     });
                 }
-                writes.unknownOutcome(queued->entry, [weak, queued](WritesOnTheirWay::ReadShows shows) {
+                writes.unknownOutcome(queued->entry, [weak, queued](bool done) {
                     auto self = weak.lock();
-                    if (self && shows == WritesOnTheirWay::ReadShows::done) self->readShows(queued, true);
+                    if (self && done) self->readShows(queued, true);
                 });
             }
             // Not a refusal to tell her: one her later actions on the ad replace. An open outcome
@@ -636,17 +634,18 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
 
 void JobAdSaveManager::noteLastChange(const std::shared_ptr<Queued>& queued) {
     // Her last action on the ad once it ends.
-    WritesOnTheirWay::shared().lastChangeIs(queued->entry, actionChange(queued->action, queued->jobAd.id));
+    WritesOnTheirWay::shared().lastChangeIs(queued->entry, actionChange(queued->action, queued->jobAd));
 }
 
 std::optional<WritesOnTheirWay::LastChange> JobAdSaveManager::carriedChange(const KeptRecord& record) {
     const auto made = carriedAction(record);
     if (!made) return std::nullopt;
-    return actionChange(made->first, made->second);
+    return actionChange(made->first, adKnownByItsIdOnly(made->second));
 }
 
-WritesOnTheirWay::LastChange JobAdSaveManager::actionChange(const Action& action, const foundation::UUID& jobAdId) {
+WritesOnTheirWay::LastChange JobAdSaveManager::actionChange(const Action& action, const JobAdModel& jobAd) {
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    const auto jobAdId = jobAd.id;
     // What the last read of the ad showed: once the server's state stands, the screens take it.
     auto lastRead = std::make_shared<std::optional<Status>>();
     const auto held = [action, jobAdId, lastRead](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
@@ -662,20 +661,22 @@ WritesOnTheirWay::LastChange JobAdSaveManager::actionChange(const Action& action
     };
     // Should an earlier try land after it, or none of its own be answered, the ad is read and this
     // action made again, as one carried: its answer reaches the screens and the lists, with
-    // nothing announced before. A toggle's other state is the one from before it.
+    // nothing announced before. A toggle's other state is the one from before it. Made again on the
+    // ad as she saw it: what its outcome tells the screens is the card she acted on.
     return {held,
-            [weak, action, jobAdId] {
-                if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
+            [weak, action, jobAd] {
+                if (auto self = weak.lock()) self->makeAgain(action, jobAd, false);
             },
             carriedRecord(action, jobAdId),
             nullptr,
-            [weak, action, jobAdId, lastRead](bool hers) {
+            [weak, action, jobAd, lastRead](bool hers) {
                 const bool serverSaved = *lastRead ? **lastRead == Status::saved : !asksSaved(action);
-                if (auto self = weak.lock()) self->settledByTheRegistry(action, jobAdId, hers, serverSaved);
+                if (auto self = weak.lock()) self->settledByTheRegistry(action, jobAd, hers, serverSaved);
             }};
 }
 
-void JobAdSaveManager::settledByTheRegistry(const Action& action, const foundation::UUID& jobAdId, bool hers, bool serverSaved) {
+void JobAdSaveManager::settledByTheRegistry(const Action& action, const JobAdModel& jobAd, bool hers, bool serverSaved) {
+    const auto& jobAdId = jobAd.id;
     auto* ad = record(jobAdId);
     // An action of hers on its way since tells by its own answer.
     if (!ad || !ad->queue.empty()) return;
@@ -694,7 +695,7 @@ void JobAdSaveManager::settledByTheRegistry(const Action& action, const foundati
             // the action that leads there answered.
             const auto details = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
             const auto result =
-                ActionResult::success(saved ? Action::save(details) : Action::unsave(details), adKnownByItsIdOnly(jobAdId));
+                ActionResult::success(saved ? Action::save(details) : Action::unsave(details), jobAd);
             actionResultSubject.send(result);
             answeredSubject.send(result);
         }

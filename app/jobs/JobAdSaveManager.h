@@ -233,13 +233,14 @@ private:
     };
     reactive::AnyCancellable start(const Action& action, const JobAdModel& jobAd);
     // The action made again for her, as a carried one is (`carry`): no screen made it now.
-    std::optional<WritesOnTheirWay::Id> makeAgain(const Action& action, const foundation::UUID& jobAdId, bool answerLost);
+    // On `jobAd` as she saw it when she made it (known by its id only for a carried one).
+    std::optional<WritesOnTheirWay::Id> makeAgain(const Action& action, const JobAdModel& jobAd, bool answerLost);
     // What it changes, her last action on the ad once it ends, should an earlier try land late.
     void noteLastChange(const std::shared_ptr<Queued>& queued);
-    WritesOnTheirWay::LastChange actionChange(const Action& action, const foundation::UUID& jobAdId);
+    WritesOnTheirWay::LastChange actionChange(const Action& action, const JobAdModel& jobAd);
     // The registry read the ad at the end of its window: the server holds her action (`hers`), or
     // holds `serverSaved` over it.
-    void settledByTheRegistry(const Action& action, const foundation::UUID& jobAdId, bool hers, bool serverSaved);
+    void settledByTheRegistry(const Action& action, const JobAdModel& jobAd, bool hers, bool serverSaved);
     // The registry's view of the ad reaches the screens (`viewChanged`) from now on.
     void watchInTheRegistry(const foundation::UUID& jobAdId);
     // The ad's record of the current session; one of an earlier session is forgotten.

@@ -410,9 +410,9 @@ void EditProfileViewModel::save() {
                 // read does not show it; the form only gives her the controls back. Settled before
                 // the thing is free, so that a form opened meanwhile starts from what it learns.
                 *answerLost = true;
-                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, edit](WritesOnTheirWay::ReadShows shows) {
+                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, edit](bool done) {
                     const bool read = profileReadBackSince(edit.failedAt);
-                    if (shows == WritesOnTheirWay::ReadShows::done) {
+                    if (done) {
                         unsavedEdit().reset();
                     } else {
                         // Her change may still be the server's: what she sent is what every form
@@ -421,7 +421,7 @@ void EditProfileViewModel::save() {
                     }
                     auto self = weak.lock();
                     if (!self) return;
-                    if (shows == WritesOnTheirWay::ReadShows::done) {
+                    if (done) {
                         self->snackbarViewModel.set(
                             SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
                     }

@@ -10,6 +10,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/WritesOnTheirWay.h"
@@ -118,15 +119,9 @@ void SettingsViewModel::deleteAccount() {
     // Sent again after a lost answer, under the session of an account the first try deleted, it is
     // answered "not found" (a 401 there would be a session to refresh, and it is gone): that repeat
     // settles it as done. A first try answered so is refused like any other answer.
-    keepUntilDone<reactive::Unit, AccountServiceError>(
-        request, nullptr,
-        [ended, entry](KeptEnd end) {
-            if (!end.failed || !end.outcomeUnknown) return ended(end.failed, true);
-            WritesOnTheirWay::shared().unknownOutcome(entry, [ended](WritesOnTheirWay::ReadShows shows) {
-                ended(shows == WritesOnTheirWay::ReadShows::notDone, shows != WritesOnTheirWay::ReadShows::unknown);
-            });
-        },
-        KeptAs::entered(entry).deletion());
+    // No try answered: ended once its read settled it, as done or still unknown (never refused).
+    auto end = endedByItsRead(entry, [ended](KeptEnd end) { ended(end.failed && !end.outcomeUnknown, !end.outcomeUnknown); });
+    keepUntilDone<reactive::Unit, AccountServiceError>(request, nullptr, std::move(end.onEnd), std::move(end.as).deletion());
 }
 
 void SettingsViewModel::logout() const { foundation::NotificationCenter::defaultCenter().post("logout"); }

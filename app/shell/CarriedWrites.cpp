@@ -724,7 +724,9 @@ std::set<std::string> carryUnsettledThings(const std::vector<CarriedThing>& thin
             checked.insert(kept.thing);
             last->holds = rewritingAfter(std::move(last->holds));
         }
-        if (kept.hadLast && !last) {
+        // An application is read back and told by its own carried write, never twice.
+        const bool toldByItsWrite = kept.last && kept.last->kind == KeptRecord::Kind::application;
+        if (kept.hadLast && !last && !toldByItsWrite) {
             tellAtLaunch(unknownAtLaunchKey(kept));
         }
         std::vector<WritesOnTheirWay::ReadBack> asked;

@@ -80,10 +80,9 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                       if (!*heard) return;
                       const auto [result, dropped] = **heard;
                       if (result.isFailure() && (end.outcomeUnknown || result.error().isUnknownOutcome())) {
-                          WritesOnTheirWay::shared().unknownOutcome(entry, [answered, result](WritesOnTheirWay::ReadShows shows) {
-                              using ReadShows = WritesOnTheirWay::ReadShows;
+                          WritesOnTheirWay::shared().unknownOutcome(entry, [answered, result](bool done) {
                               const auto profile = signedInProfile();
-                              if (shows == ReadShows::done && profile) return answered(TalentStatusResult::success(*profile), false);
+                              if (done && profile) return answered(TalentStatusResult::success(*profile), false);
                               // Neither way: the registry told her it may not have been saved.
                               answered(result, true);
                           });

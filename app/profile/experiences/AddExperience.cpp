@@ -39,14 +39,26 @@ using namespace views;
 
 namespace {
 
-// Whether her profile, as the server last showed it, holds every field the create sent: then the
-// create was carried out, and its outcome is known.
-bool showsCreated(const UserProfile& profile, const UpsertExperienceForm& form) {
+// The ids of the experiences on her profile as the session holds it.
+std::set<std::string> experienceIds(const std::optional<UserProfile>& profile) {
+    std::set<std::string> ids;
+    if (profile) {
+        for (const auto& kept : profile->experiences) ids.insert(kept.id.uuidString());
+    }
+    return ids;
+}
+
+// Whether her profile, as the server last showed it, holds an experience this create made: one with
+// every field the create sent that was not on her profile before the create left (`before`, its
+// ids), so that an identical experience she had already is never taken for it. A create carried by
+// a quit does not know what was there before it (`before` none): any experience with its fields is it.
+bool showsCreated(const UserProfile& profile, const UpsertExperienceForm& form, const std::optional<std::set<std::string>>& before) {
     const auto& sent = form.experience;
     const auto contractKey = [](const std::optional<ContractType>& contract) {
         return contract ? std::optional<std::string>(contract->key) : std::nullopt;
     };
     return std::any_of(profile.experiences.begin(), profile.experiences.end(), [&](const Experience& kept) {
+        if (before && before->contains(kept.id.uuidString())) return false;
         return kept.type == sent.type && kept.title == sent.title && kept.organization.name == sent.organization.name &&
                kept.location.locationGooglePlaceId == sent.location.locationGooglePlaceId && kept.startTime == sent.startTime &&
                kept.endTime == sent.endTime && contractKey(kept.contractTypeObject) == contractKey(sent.contractTypeObject);
@@ -60,6 +72,8 @@ struct LostCreate {
     UpsertExperienceForm sent;
     std::vector<WritesOnTheirWay::Id> sameKeyEntries;
     std::vector<WritesOnTheirWay::Id> replacedEntries;
+    // The ids of her experiences before the create first left; none when a quit carried it.
+    std::optional<std::set<std::string>> before;
 };
 
 // What the create sent, as this run kept it or as a quit carried it (then no entry of this run);
@@ -68,7 +82,7 @@ std::optional<LostCreate> lostCreateOf(const CreateKeys::Unknown& unknown) {
     if (const auto* lost = std::any_cast<LostCreate>(&unknown.content)) return *lost;
     if (unknown.sent.empty()) return std::nullopt;
     try {
-        return LostCreate{coding::JSONDecoder().decode<UpsertExperienceForm>(unknown.sent), {}, {}};
+        return LostCreate{coding::JSONDecoder().decode<UpsertExperienceForm>(unknown.sent), {}, {}, std::nullopt};
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -98,7 +112,7 @@ void settleKnown(const CreateKeys::Unknown& unknown, const std::optional<LostCre
 void settleExperienceCreatesShownBy(const UserProfile& profile) {
     for (const auto& unknown : CreateKeys::shared().unknown(CreateKind::experience)) {
         const auto lost = lostCreateOf(unknown);
-        if (!lost || showsCreated(profile, lost->sent)) settleKnown(unknown, lost);
+        if (!lost || showsCreated(profile, lost->sent, lost->before)) settleKnown(unknown, lost);
     }
 }
 
@@ -120,9 +134,9 @@ std::optional<AddExperienceViewModel::Create> AddExperienceViewModel::unknownCre
         if (!unknown) return std::nullopt;
         const auto lost = lostCreateOf(*unknown);
         const auto profile = signedInProfile();
-        if (lost && !(profile && showsCreated(*profile, lost->sent))) {
+        if (lost && !(profile && showsCreated(*profile, lost->sent, lost->before))) {
             return Create{unknown->key,          lost->sent,           unknown->digest, true, unknown->replaces,
-                          lost->sameKeyEntries, lost->replacedEntries, std::nullopt};
+                          lost->sameKeyEntries, lost->replacedEntries, std::nullopt, lost->before};
         }
         settleKnown(*unknown, lost);
     }
@@ -158,7 +172,18 @@ void AddExperienceViewModel::confirm() {
         // The same experience sent from another form whose outcome is still unknown is this create.
         std::string digest = createDigest(*form);
         const auto carried = CreateKeys::shared().keyFor(CreateKind::experience, digest);
-        create_ = Create{carried.value_or(foundation::UUID::random()), *form, std::move(digest), carried.has_value(), {}, {}, {}, std::nullopt};
+        // What was on her profile as it first leaves: only an experience not among them is what it made.
+        std::optional<std::set<std::string>> before = experienceIds(signedInProfile());
+        if (carried) {
+            // The same create sent from another form: what was there before is what that one knew.
+            before = std::nullopt;
+            for (const auto& earlier : CreateKeys::shared().unknown(CreateKind::experience)) {
+                if (earlier.key != *carried) continue;
+                if (const auto lost = lostCreateOf(earlier)) before = lost->before;
+            }
+        }
+        create_ = Create{carried.value_or(foundation::UUID::random()), *form, std::move(digest), carried.has_value(), {}, {}, {}, std::nullopt,
+                         std::move(before)};
     } else if (!(*form == create_->sent)) {
         // She changed the form after a send whose answer was lost. The key stands for the body it
         // was first sent with, which she has replaced: a new key goes with what the form holds now,
@@ -186,7 +211,9 @@ void AddExperienceViewModel::confirm() {
     const auto entry = WritesOnTheirWay::shared().made(
         WriteKind::profile, session,
         WritesOnTheirWay::Telling::byScreen("refused_experience_message", "AddExperienceViewModel", "Experience", weak), nullptr,
-        profileReadBack([sent = create_->sent](const UserProfile& server) { return showsCreated(server, sent); }));
+        profileReadBack([sent = create_->sent, before = create_->before](const UserProfile& server) {
+            return showsCreated(server, sent, before);
+        }));
     auto answerLost = std::make_shared<bool>(false);
     if (create_->entry) create_->earlierEntries.push_back(*create_->entry);
     create_->entry = entry;
@@ -211,7 +238,7 @@ void AddExperienceViewModel::confirm() {
                 auto sameKey = create.earlierEntries;
                 if (create.entry) sameKey.push_back(*create.entry);
                 CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session,
-                                                    LostCreate{create.sent, std::move(sameKey), create.replacedEntries},
+                                                    LostCreate{create.sent, std::move(sameKey), create.replacedEntries, create.before},
                                                     create.replaces, coding::JSONEncoder().encodeToString(create.sent));
                 // The next profile that shows what it made settles it.
                 followExperienceCreatesShownByReads();
@@ -219,9 +246,9 @@ void AddExperienceViewModel::confirm() {
                 // would have said, and the form closes as it would have.
                 *answerLost = true;
                 endedByTheirOwnRead().insert(entry);
-                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added, entry](WritesOnTheirWay::ReadShows shows) {
+                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added, entry](bool done) {
                     endedByTheirOwnRead().erase(entry);
-                    if (shows != WritesOnTheirWay::ReadShows::done) return;
+                    if (!done) return;
                     CreateKeys::shared().settle(create.key);
                     for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
                     for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);

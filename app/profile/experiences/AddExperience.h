@@ -5,6 +5,7 @@
 // while it runs the screen takes no touch and hides its back button.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ private:
         std::vector<WritesOnTheirWay::Id> earlierEntries;
         std::vector<WritesOnTheirWay::Id> replacedEntries;
         std::optional<WritesOnTheirWay::Id> entry;  // of the latest send
+        // The ids of her experiences before its first send: what it made is none of them. None when
+        // a quit carried it, and nothing tells what was there before.
+        std::optional<std::set<std::string>> before;
     };
     std::optional<Create> create_;
 };

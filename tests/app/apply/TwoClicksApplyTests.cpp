@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/apply/ApplicationSending.h"
 #include "app/apply/ApplyScreens.h"
 #include "app/apply/TwoClicksApplyView.h"
 #include "app/apply/TwoClicksApplyViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "platform/http/Request.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PresentationRule.h"
@@ -252,6 +254,35 @@ TEST_F(TwoClicksApplyTest, AnApplicationWhoseReadsAllFailedIsReadAtItsEndAndEnds
     EXPECT_NE(driver.topLayer().message, kMaybeNotSent) << driver.screenText();
     EXPECT_NE(driver.topLayer().message, applytest::kMaybeNotSentAfterRead) << driver.screenText();
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << driver.dump();
+    EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty());
+}
+
+// The server acts on the first try and its answer is lost; the resends and every read of the ad
+// then find no server (cut, 503): she is told it may not have been sent. The application is a write
+// on a thing of its own, so once no try can land any more the ad is read again, the server now
+// answering: it holds the application, and every screen of the ad hears it applied to.
+TEST_F(TwoClicksApplyTest, AnApplicationWhoseResendsFoundNoServerIsReadAgainOnceItsWindowEnds) {
+    open();
+    const std::string readBackPath = "/kestrova.mobile.v1/MobileService/GetJobAd";
+    auto& server = platform.server();
+    server.injectFault({.path = kFastApplyPath, .actsAfterCut = true});
+    server.injectFault({.path = kFastApplyPath, .count = 3, .cutConnection = true});
+    server.injectFault({.path = readBackPath, .count = 50, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
+    const double leftAt = mainQueue.now();
+    driver.tap(applyButton());
+    ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }, 60));
+    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSent; })) << driver.dump();
+    driver.answerAlert("OK");
+    EXPECT_TRUE(steps.empty()) << "nothing said it was applied to";
+    const auto readsBefore = server.requests(readBackPath).size();
+
+    server.clearFaults();
+    mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+    ASSERT_TRUE(runThroughTries([&] { return !steps.empty(); }, 60)) << "read again at the end of its window";
+    EXPECT_EQ(steps, std::vector<std::string>{"notified"});
+    EXPECT_GT(server.requests(readBackPath).size(), readsBefore);
+    EXPECT_EQ(server.requests(kFastApplyPath).size(), 4u) << "never sent again for her";
+    EXPECT_FALSE(kestrova::WritesOnTheirWay::shared().view(kestrova::applicationThing(ad.id)).unsettled);
     EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty());
 }
 

@@ -337,13 +337,13 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
     // Her notice says a read was made only when one answered (and did not show it).
     struct Case {
         Shows shows;
-        Shows settledAs;
+        bool settledDone;
         bool keptForTheEnd;
         const char* notice;
     };
-    for (const auto& c : {Case{Shows::done, Shows::done, false, nullptr},
-                          Case{Shows::notDone, Shows::unknown, true, "profile_lists_may_not_be_saved_after_read_message"},
-                          Case{Shows::unknown, Shows::unknown, true, "profile_lists_may_not_be_saved_message"}}) {
+    for (const auto& c : {Case{Shows::done, true, false, nullptr},
+                          Case{Shows::notDone, false, true, "profile_lists_may_not_be_saved_after_read_message"},
+                          Case{Shows::unknown, false, true, "profile_lists_may_not_be_saved_message"}}) {
         SCOPED_TRACE(static_cast<int>(c.shows));
         notices.clear();
         std::function<void(Shows)> readAnswers;
@@ -353,9 +353,9 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
             readAnswers = std::move(answer);
         });
         writes.left(id);
-        std::vector<Shows> settled;
-        writes.unknownOutcome(id, [&settled](Shows s) { settled.push_back(s); });
-        writes.unknownOutcome(id, [&settled](Shows s) { settled.push_back(s); });
+        std::vector<bool> settled;
+        writes.unknownOutcome(id, [&settled](bool done) { settled.push_back(done); });
+        writes.unknownOutcome(id, [&settled](bool done) { settled.push_back(done); });
         writes.answered(id, true);
         bool allAnswered = false;
         writes.whenAllAnswered(session, [&allAnswered] { allAnswered = true; });
@@ -365,7 +365,7 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
         readAnswers(c.shows);
         readAnswers(Shows::notDone);
         EXPECT_TRUE(allAnswered) << "nothing more will answer it: a logout does not wait";
-        EXPECT_EQ(settled, std::vector<Shows>{c.settledAs}) << "settled once, by the read";
+        EXPECT_EQ(settled, std::vector<bool>{c.settledDone}) << "settled once, by the read";
         const auto kept = writes.unanswered(session);
         EXPECT_EQ(kept.size(), c.keptForTheEnd ? 1u : 0u) << "a quit keeps what no answer settled";
         if (c.keptForTheEnd) {
@@ -381,9 +381,9 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
     notices.clear();
     const auto unreadable = writes.made(WriteKind::change, session);
     writes.left(unreadable);
-    std::optional<Shows> settled;
-    writes.unknownOutcome(unreadable, [&settled](Shows s) { settled = s; });
-    EXPECT_EQ(settled, Shows::unknown);
+    std::optional<bool> settled;
+    writes.unknownOutcome(unreadable, [&settled](bool done) { settled = done; });
+    EXPECT_EQ(settled, false) << "not done: its outcome stays unknown";
     EXPECT_FALSE(writes.hasOnTheirWay(session));
     EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
     // Her session ends with it still unknown: she was told, and it goes with the session.

@@ -15,6 +15,8 @@
 #include "app/criteria/CriteriaFlows.h"
 #include "app/criteria/LanguageLevelsView.h"
 #include "app/criteria/SearchLanguageView.h"
+#include "app/core/WritesOnTheirWay.h"
+#include "platform/http/Request.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/app/criteria/CriteriaTestSupport.h"
@@ -484,4 +486,33 @@ TEST_F(LanguagesLostAnswerTest, ASaveWhoseAnswerAndReadBackAreBothLostIsToldAsPe
     EXPECT_EQ(answeredSends, 0);
     EXPECT_EQ(platform.server().requests(readPath).size(), readsBefore + 1) << "read back once the tries ran out";
     EXPECT_EQ(heldByTheServer(), italian) << "what the server holds: the save it carried out";
+}
+
+// Italian's every try cut before the server acts: for the whole window her languages read as her
+// last list, Italian in it, and German added meanwhile is built on it, never on the server's list
+// the read found without Italian. Past the window the server holds both, and so does every list.
+TEST_F(LanguagesLostAnswerTest, ALanguageWhoseEveryTryWasCutStaysInHerListAndTheNextIsBuiltOnIt) {
+    signInAs(criteriatest::kCriteriaEmail);
+    ASSERT_TRUE(heldByTheServer().empty());
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    const std::vector<SpeakLanguage> italian{{"it", Level::professionalWorking}};
+    const std::vector<SpeakLanguage> both{{"it", Level::professionalWorking}, {"de", Level::elementary}};
+    const double leftAt = mainQueue.now();
+    platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
+    kestrova::criteria_detail::saveLanguages([&](auto& list) { list = italian; }, nullptr, nullptr);
+    ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay("languages"); }));
+    ASSERT_TRUE(writes.view("languages").unsettled) << "a try of it may still land";
+    EXPECT_EQ(kestrova::criteria_detail::latestLanguages(), italian) << "inside the window: her last list";
+    EXPECT_TRUE(heldByTheServer().empty());
+
+    kestrova::criteria_detail::saveLanguages([](auto& list) { list.push_back({"de", Level::elementary}); }, nullptr, nullptr);
+    EXPECT_EQ(kestrova::criteria_detail::latestLanguages(), both);
+    ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 1; }));
+    EXPECT_EQ(bodies("SetLanguages").back()["languages"], wire(both)) << "German built on her last list";
+    EXPECT_EQ(kestrova::criteria_detail::latestLanguages(), both);
+
+    mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+    ASSERT_TRUE(waitThroughTries([&] { return !writes.view("languages").unsettled; }));
+    EXPECT_EQ(heldByTheServer(), both);
+    EXPECT_EQ(kestrova::criteria_detail::latestLanguages(), both) << "settled: the server's list";
 }

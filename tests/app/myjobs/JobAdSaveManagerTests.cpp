@@ -12,6 +12,7 @@
 #include "app/core/WritesOnTheirWay.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "models/DateHelpers/CalendarHelpers.h"
+#include "platform/http/Request.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "tests/support/HeldAnswer.h"
 #include "tests/support/SignedInScreenFixture.h"
@@ -385,6 +386,49 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
 // its answer, read back first when its answer was lost (and sent again only when the ad does not
 // hold it), its outcome heard by the lists, its success not announced before it, and not tracked
 // again (its analytics went with the run that made it).
+// Her save, every try cut before the server acts, is made again at the end of its windows, twice,
+// with no answer either: she is told it could not be made, and what the screens hear of the ad is
+// the ad she saved (its title, its date), never one known by its id alone.
+TEST_F(JobAdSaveManagerTest, AfterHerSaveCouldNotBeMadeTheScreensHearTheAdSheSaved) {
+    const std::string path = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+    std::vector<std::string> notices;
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    writes.setNoticeTeller([&](const std::string& notice) { notices.push_back(notice); });
+    struct DefaultTeller {
+        ~DefaultTeller() { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
+    } restored;
+    auto ad = jobAds[0];
+    ad.isSaved = false;
+    ASSERT_FALSE(ad.title.empty());
+    platform.server().injectFault({.path = path, .count = 100, .cutConnection = true});
+    manager->perform(Action::save(kSearchContext), ad);
+    const std::string notMade = kestrova::WritesOnTheirWay::notMadeKey(kestrova::WriteKind::jobAction);
+    const auto told = [&] { return std::find(notices.begin(), notices.end(), notMade) != notices.end(); };
+    const auto thing = "jobAd:" + ad.id.uuidString();
+    ASSERT_TRUE(runThroughTries([&] { return !writes.onItsWay(thing); }));
+    // Each window's end: the ad is read, and her save made again, every try of it cut too.
+    for (int window = 0; window < 3 && !told(); ++window) {
+        const auto sent = platform.server().requests(path).size();
+        mainQueue.advance(2 * http::kDefaultTimeoutInterval + 10);
+        ASSERT_TRUE(runThroughTries([&] { return told() || (platform.server().requests(path).size() > sent && !writes.onItsWay(thing)); }));
+    }
+    platform.server().clearFaults();
+    ASSERT_TRUE(told()) << "she is told it could not be made";
+    EXPECT_EQ(platform.server().requests(path).size(), 12u) << "her save, then made again twice";
+    ASSERT_FALSE(results.empty());
+    const auto& last = results.back();
+    EXPECT_EQ(last.kind, Result::Kind::failure);
+    EXPECT_FALSE(last.isSaved());
+    EXPECT_EQ(last.jobAd.title, ad.title) << "the card she saved, not a blank one";
+    EXPECT_EQ(last.jobAd.companyName, ad.companyName);
+    EXPECT_EQ(last.jobAd.firstActivatedAt, ad.firstActivatedAt);
+    for (const auto& result : results) EXPECT_EQ(result.jobAd.title, ad.title) << "every result is of her card";
+    const auto view = manager->view(ad.id);
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->saved) << "the server's state stands";
+    EXPECT_FALSE(view->onItsWay);
+}
+
 TEST_F(JobAdSaveManagerTest, ACarriedActionIsAWriteOfThisRunUntilItsAnswer) {
     struct Case {
         const char* road;

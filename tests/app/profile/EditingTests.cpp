@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/CreateKeys.h"
 #include "app/core/SessionIdentity.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WritesOnTheirWay.h"
@@ -774,6 +775,53 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
     }
     EXPECT_EQ(sessionProfile().lastName, student.lastName) << "what the server holds";
     EXPECT_EQ(sessionProfile().experiences.size(), student.experiences.size());
+}
+
+// She adds an experience identical to one on her profile (the same internship), and every try is
+// cut before the server acts: the one she had is not what this create made. Her profile is read
+// back, she is told it may not have been saved, the next form brings it back, and sent again it is
+// stored once, under the same key.
+TEST_F(EditingTest, AnAdditionIdenticalToAnExperienceSheHasIsNeverSettledByThatOne) {
+    signInAs(profiletest::kFreshEmail);
+    showRoot();
+    const auto path = profiletest::rpcPath(2, "UpsertExperience");
+    const auto read = profiletest::rpcPath(1, "GetProfile");
+    const auto first = std::make_shared<kestrova::AddExperienceViewModel>();
+    fillValidExperience(*first);
+    first->confirm();
+    ASSERT_TRUE(waitUntil([&] { return !first->isLoading.get(); }));
+    ASSERT_EQ(sessionProfile().experiences.size(), 1u);
+
+    auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+    EXPECT_FALSE(add->formViewModel->alertBannerViewModel.get()) << "a new form";
+    int added = 0;
+    auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
+    fillValidExperience(*add);
+    platform.server().clearRequestLog();
+    platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
+    add->confirm();
+    ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get() && !driver.topLayer().message.empty(); })) << driver.screenText();
+    EXPECT_EQ(platform.server().requests(path).size(), 4u);
+    EXPECT_GE(platform.server().requests(read).size(), 1u) << "her profile was read back";
+    EXPECT_EQ(driver.topLayer().message,
+              "The connection was lost before your change to your profile was confirmed, and it does not show yet: it may not "
+              "have been saved. Check your profile in a moment.");
+    driver.answerAlert("OK");
+    EXPECT_EQ(added, 0) << "not taken for made";
+    ASSERT_TRUE(kestrova::CreateKeys::shared().latestUnknown(kestrova::CreateKind::experience)) << "its outcome is unknown";
+
+    const auto again = std::make_shared<kestrova::AddExperienceViewModel>();
+    EXPECT_TRUE(again->formViewModel->alertBannerViewModel.get()) << "the form brings the create back";
+    EXPECT_EQ(again->formViewModel->store->experience->title, "Stagiaire");
+    again->confirm();
+    ASSERT_TRUE(waitThroughTries([&] { return !again->isLoading.get(); }));
+    const auto held = shelltest::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->experiences.size(), 2u) << "the one she had, and this one stored once";
+    const auto sent = platform.server().requests(path);
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent.back().header("Idempotency-Key"), sent.front().header("Idempotency-Key")) << "the same create";
+    EXPECT_FALSE(kestrova::CreateKeys::shared().latestUnknown(kestrova::CreateKind::experience).has_value());
 }
 
 TEST_F(EditingTest, ScrollingThePickersListsAndTheEditScreenPutsTheKeyboardAway) {

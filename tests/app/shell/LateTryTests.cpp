@@ -324,10 +324,13 @@ void LateTryTest::runTable(bool acrossAQuit) {
     }
 }
 
-// Every try of her last change loses its answer: cut before the server acts (it never holds it),
-// cut after it acted, or held and carried out late, inside the window. Then she does nothing more:
-// once no try can land any more, the thing is read, and her change is made again where the server
-// does not hold it, so that the server ends with her last change, and she is never told it was not made.
+// Every try of her change loses its answer: cut before the server acts (it never holds it), cut
+// after it acted, or held and carried out late, inside the window. Then she does nothing more, or
+// (the save and the languages) makes her next change on the same thing inside the window, which is
+// answered: until the window ends every screen of the thing shows her last change, the next one
+// built on the lost one. Once no try can land any more, the thing is read, and her last change is
+// made again where the server does not hold it, so that the server ends with it, and she is never
+// told it was not made.
 void LateTryTest::runEveryTryLost(bool acrossAQuit) {
     showWindow();
     auto student = signInAs(testsupport::kDemoEmail);
@@ -365,8 +368,27 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
         std::function<void()> prepare;
         std::function<void()> change;
         std::function<bool()> holdsIt;
+        // What the thing's screens show: her change; and her next change, made inside the window
+        // (none: the case has no next change).
+        std::function<bool()> showsIt{};
+        std::function<void()> next{};
+        std::function<bool()> showsNext{};
+        std::function<bool()> holdsNext{};
     };
-    std::vector<SpeakLanguage> languages;
+    std::vector<SpeakLanguage> languages, nextLanguages;
+    // German added to her list, or taken out when it is there already.
+    const auto toggleGerman = [](std::vector<SpeakLanguage>& list) {
+        const auto german = std::find_if(list.begin(), list.end(), [](const SpeakLanguage& l) { return l.code == "de"; });
+        if (german != list.end()) {
+            list.erase(german);
+        } else {
+            list.push_back({"de", SpeakLanguage::Level::elementary});
+        }
+    };
+    const auto savedView = [&](const foundation::UUID& id) {
+        const auto view = manager->view(id);
+        return view ? std::optional(view->saved) : std::nullopt;
+    };
     bool abroad = false, alert = false;
     kestrova::UniversalJourneyStatus status{};
     std::string lastName, title;
@@ -379,7 +401,15 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
              }
          },
          [&] { manager->perform(JobAdSaveManager::Action::save(details), toSave); },
-         [&] { return statusOf(toSave.id) == kestrova::Status::saved; }},
+         [&] { return statusOf(toSave.id) == kestrova::Status::saved; },
+         [&] { return savedView(toSave.id) == true; },
+         [&] {
+             auto shown = toSave;
+             shown.isSaved = true;
+             manager->perform(JobAdSaveManager::Action::unsave(details), shown);
+         },
+         [&] { return savedView(toSave.id) == false; },
+         [&] { return statusOf(toSave.id) != kestrova::Status::saved; }},
         {"an unsave", rpc(1, "DismissJobAd"), "jobAd:" + toUnsave.id.uuidString(),
          [&] {
              if (statusOf(toUnsave.id) != kestrova::Status::saved) {
@@ -426,7 +456,15 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
              languages.push_back({round % 2 ? "ja" : "it", SpeakLanguage::Level::elementary});
          },
          [&] { kestrova::criteria_detail::saveLanguages([&](auto& list) { list = languages; }, nullptr, nullptr); },
-         [&] { return serverProfile().languages == languages; }},
+         [&] { return serverProfile().languages == languages; },
+         [&] { return kestrova::criteria_detail::latestLanguages() == languages; },
+         [&] {
+             nextLanguages = languages;
+             toggleGerman(nextLanguages);
+             kestrova::criteria_detail::saveLanguages(toggleGerman, nullptr, nullptr);
+         },
+         [&] { return kestrova::criteria_detail::latestLanguages() == nextLanguages; },
+         [&] { return serverProfile().languages == nextLanguages; }},
         {"her criteria", rpc(1, "SetSearchCriteria"), "search criteria", [&] { abroad = !serverProfile().searchCriteria.abroadOnly; },
          [&] { kestrova::criteria_detail::saveSearchCriteria([&](auto& criteria) { criteria.abroadOnly = abroad; }, nullptr, nullptr); },
          [&] { return serverProfile().searchCriteria.abroadOnly == abroad; }},
@@ -453,13 +491,15 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
     };
     const std::string alertOn = rpc(1, "SubscribeJobsNewsletter"), alertOff = rpc(1, "UnsubscribeJobsNewsletter");
     enum class Lost { cutBeforeItActs, cutAfterItActed, carriedOutLate };
-    for (const auto lost : {Lost::cutBeforeItActs, Lost::cutAfterItActed, Lost::carriedOutLate}) {
+    for (const auto lost : {Lost::cutBeforeItActs, Lost::cutAfterItActed, Lost::carriedOutLate})
+    for (const bool withNext : {false, true}) {
         for (const auto& c : cases) {
             // A list whose save was lost is carried by the list's own keep, which holds her list
             // once its read-back ended (not yet here): across a quit the lists are left out.
             if (acrossAQuit && (c.thing == "languages" || c.thing == "search criteria")) continue;
+            if (withNext && !c.next) continue;
             ++round;
-            SCOPED_TRACE(std::string(c.name) + ", lost " + std::to_string(static_cast<int>(lost)));
+            SCOPED_TRACE(std::string(c.name) + ", lost " + std::to_string(static_cast<int>(lost)) + (withNext ? ", then her next change" : ""));
             ASSERT_NO_FATAL_FAILURE(c.prepare());
             auto path = c.path;
             if (c.thing == kestrova::kJobAlertThing) path = alert ? alertOn : alertOff;
@@ -477,6 +517,14 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
             if (lost == Lost::cutBeforeItActs) {
                 EXPECT_TRUE(writes.view(c.thing).unsettled) << "a try of it may still land";
             }
+            if (c.showsIt) {
+                EXPECT_TRUE(c.showsIt()) << "inside the window, her change";
+            }
+            if (withNext) {
+                c.next();
+                ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(c.thing); })) << "her next change ended";
+                EXPECT_TRUE(c.showsNext()) << "inside the window, her next change, built on the lost one";
+            }
             if (acrossAQuit) quitAndRelaunch();
             if (lost == Lost::carriedOutLate) {
                 // Inside the window: each try is carried out some 80 s after it left.
@@ -493,7 +541,12 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
                                                    << ", holds " << c.holdsIt() << ", goal reads "
                                                    << platform.server().requests(rpc(2, "GetUniversalJourneyStatus")).size()
                                                    << " answered " << platform.server().answers(rpc(2, "GetUniversalJourneyStatus"));
-            EXPECT_TRUE(c.holdsIt()) << "the server ends with her last change";
+            EXPECT_TRUE(withNext ? c.holdsNext() : c.holdsIt()) << "the server ends with her last change";
+            if (withNext) {
+                EXPECT_TRUE(c.showsNext()) << "settled: the screens show what the server holds";
+            } else if (c.showsIt) {
+                EXPECT_TRUE(c.showsIt()) << "settled: the screens show what the server holds";
+            }
             for (const auto& notice : notices) EXPECT_EQ(notice.find("_not_made_"), std::string::npos) << notice;
             platform.server().countArrival(kActNow);
         }
