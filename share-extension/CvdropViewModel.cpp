@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Analytics/TrackingEvent.h"
@@ -18,6 +19,7 @@
 #include "platform/http/Request.h"
 #include "platform/reactive/Just.h"
 #include "platform/reactive/Result.h"
+#include "platform/webkit/PDFText.h"
 #include "share-extension/CvdropEnvironment.h"
 #include "share-extension/DocumentData.h"
 
@@ -117,6 +119,23 @@ void CvdropViewModel::accept(const std::optional<extension::NSSecureCoding>& ite
     fileURL = *url;
     resumePreview.set(std::make_shared<WebViewModel>(WebViewModel::RequestType::localeFile(*url)));
     isButtonDisabled.set(false);
+    // A PDF of which no page's text can be read may be a scan, or a damaged file: she is warned
+    // before it replaces her resume, as the app's preview warns, and may still send it.
+    // Read away from the main queue: a long document takes the reader its whole processor time.
+    std::weak_ptr<CvdropViewModel> weak = weak_from_this();
+    textRead_ = false;
+    dispatch::DispatchQueue::global().async([weak, shown = *url] {
+        const auto bytes = readFile(shown);
+        const std::string_view text = bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
+        const bool none = bytes && webkit::pdfTextLines(text).empty();
+        dispatch::DispatchQueue::main().async([weak, shown, none] {
+            auto self = weak.lock();
+            if (!self || self->fileURL != shown) return;
+            self->textRead_ = true;
+            // Only while no upload of it has begun, and nothing else is said.
+            if (none && !self->isLoading.get() && !self->alertBanner.get()) self->fail("document_preview_no_text_message", 1);
+        });
+    });
 }
 
 void CvdropViewModel::upload() {

@@ -61,10 +61,13 @@ public:
     bool userIsLogged = false;
     ExtensionContext context;
     std::optional<foundation::URL> fileURL;
+    // Whether the text of the file on show was read (a file with none is warned of).
+    bool textRead() const { return textRead_; }
     // The running subscription: the token check, then the latest upload.
     reactive::AnyCancellable cancellable;
 
 private:
+    bool textRead_ = false;
     void accept(const std::optional<extension::NSSecureCoding>& item);
     void fail(const char* key, int bannerType);
     void send(const CvdropForm& form, int sentAgain);

@@ -10,6 +10,7 @@
 #include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenOfAThing.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
@@ -31,7 +32,7 @@ ApplicationResumeViewModel::ApplicationResumeViewModel()
         .sink([this](const UserProfile& profile) { show(profile.resume); })
         .store(cancellables);
     // Her resume's last write, made on another screen, may still be on its way: this card waits.
-    WritesOnTheirWay::shared().followThing(kResumeThing, self_, [weak = std::weak_ptr<ApplicationResumeViewModel*>(self_)](bool onItsWay) {
+    showThing(kResumeThing, self_, [weak = std::weak_ptr<ApplicationResumeViewModel*>(self_)](bool onItsWay) {
         if (auto self = weak.lock()) (*self)->isLoading.set(onItsWay);
     });
 }

@@ -52,6 +52,12 @@ Node emailBlock(const std::shared_ptr<SignupCredentialsViewModel>& model) {
                                       .padding(Edge::horizontal, lumaform::LumaformConstant::defaultPadding),
                                   CredentialsElement::emailsDomainRestriction));
     }
+    if (const auto& reason = model->nextDisabledReason.get()) {
+        rows.push_back(TextVerbatim(*reason)
+                           .font(lumaform::font(lumaform::Typography::caption1, lumaform::FontWeight(2)))
+                           .padding(Edge::horizontal, lumaform::LumaformConstant::defaultPadding)
+                           .accessibilityIdentifier("signup_email_next_disabled_reason"));
+    }
     return VStack(Alignment::center, 4, std::move(rows));
 }
 

@@ -80,8 +80,10 @@ void SignupCredentialsViewModel::subscribe() {
     cancellables.insert(emailIsEditing.publisher().sink([weak](bool editing) {
         auto self = weak.lock();
         if (!self) return;
+        if (self->editing_ && !editing) self->leftOnce_ = true;
         self->editing_ = editing;
         self->lookUpIfDue();
+        self->updateNextDisabledReason();
     }));
     cancellables.insert(password.publisher().sink([weak](const std::string& text) {
         if (auto self = weak.lock()) self->passwordDidChange(text);
@@ -108,6 +110,7 @@ std::optional<std::string> SignupCredentialsViewModel::emailErrorMessage(const s
 }
 
 void SignupCredentialsViewModel::emailDidChange(const std::string& text) {
+    emailText_ = text;
     emailResult_ = emailValidator.validate(text);
     if (emailResult_.kind() == EmailKind::valid) {
         latestValidAddress_ = emailResult_.address();
@@ -181,6 +184,27 @@ void SignupCredentialsViewModel::updateCandidate() {
     if (address && accepted && passwordMeetsRules_) candidate_ = Credentials{*address, password_};
     else candidate_.reset();
     if (isNextButtonEnabled.get() != candidate_.has_value()) isNextButtonEnabled.set(candidate_.has_value());
+    updateNextDisabledReason();
+}
+
+void SignupCredentialsViewModel::updateNextDisabledReason() {
+    std::optional<std::string> reason;
+    const auto& localization = *AppEnvironment::current().localization;
+    switch (emailResult_.kind()) {
+        case EmailKind::invalid:
+        case EmailKind::domainInvalid:
+            if (!leftOnce_) reason = emailErrorMessage(emailText_);
+            break;
+        case EmailKind::valid: {
+            // Looked up only once she leaves the field: until then, nothing else would say why.
+            const bool answered = lookupFailed_ || (verdict_ && verdict_->address == emailResult_.address());
+            if (!answered && editing_) reason = localization.localize("signup_email_checked_on_leaving_message");
+            break;
+        }
+        case EmailKind::empty:
+            break;
+    }
+    if (nextDisabledReason.get() != reason) nextDisabledReason.set(reason);
 }
 
 }  // namespace kestrova

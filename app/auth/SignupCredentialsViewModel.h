@@ -45,6 +45,10 @@ public:
     // Written by the screen while the e-mail field has focus.
     reactive::Published<bool> emailIsEditing{*this, false};
     reactive::Published<bool> isNextButtonEnabled{*this, false};
+    // What keeps Next disabled as to the address, said under its field: its format or domain until
+    // the field's own message says so (once she left it), or that it is checked once she leaves
+    // the field; none when the address is not what holds it back.
+    reactive::Published<std::optional<std::string>> nextDisabledReason{*this, std::nullopt};
     const std::shared_ptr<PasswordVisualValidationViewModel> passwordVisualValidationViewModel;
     // The school's accepted domains, the domains set heavier; none without a restriction.
     std::optional<lumaform::AttributedText> emailsDomainRestriction;
@@ -78,6 +82,7 @@ private:
     void didFailLookup();
     void updateCandidate();
     std::optional<std::string> currentValidAddress() const;
+    void updateNextDisabledReason();
 
     SignupType signupType_;
     PasswordValidator passwordValidator_;
@@ -86,6 +91,9 @@ private:
     std::optional<std::string> latestValidAddress_;
     std::optional<std::string> lastLookedUp_;
     bool editing_ = false;
+    // She left the address field once: from then on the field's own message says what is wrong.
+    bool leftOnce_ = false;
+    std::string emailText_;
     std::string password_;
     bool passwordMeetsRules_ = false;
     std::optional<Verdict> verdict_;

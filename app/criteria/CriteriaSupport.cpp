@@ -16,6 +16,8 @@
 #include "platform/coding/JSONDecoder.h"
 #include "platform/coding/JSONEncoder.h"
 #include "platform/logging/Labelled.h"
+#include "platform/reactive/Deferred.h"
+#include "platform/reactive/PassthroughSubject.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
 
@@ -102,14 +104,17 @@ bool sameCriteriaSent(const SearchCriteria& one, const SearchCriteria& other) {
     return encoder.encodeToString(SetSearchCriteriaForm(one)) == encoder.encodeToString(SetSearchCriteriaForm(other));
 }
 
+constexpr const char* kSearchCriteriaThing = "search criteria";
+constexpr const char* kLanguagesThing = "languages";
+
 WholeListSaves<SearchCriteria>& searchCriteriaSaves() {
-    static WholeListSaves<SearchCriteria> saves("search criteria", &criteriaOf, &sendSearchCriteria, &carriedCriteria,
+    static WholeListSaves<SearchCriteria> saves(kSearchCriteriaThing, &criteriaOf, &sendSearchCriteria, &carriedCriteria,
                                                 &sameCriteriaSent);
     return saves;
 }
 
 WholeListSaves<std::vector<SpeakLanguage>>& languageSaves() {
-    static WholeListSaves<std::vector<SpeakLanguage>> saves("languages", &languagesOf, &sendLanguages, &carriedLanguages);
+    static WholeListSaves<std::vector<SpeakLanguage>> saves(kLanguagesThing, &languagesOf, &sendLanguages, &carriedLanguages);
     return saves;
 }
 
@@ -120,9 +125,28 @@ reactive::AnyPublisher<reactive::Unit, reactive::Never> listMoments(const WholeL
     return sessionManager->publisher.map([](const Session&) { return reactive::Unit{}; }).merge(saves.changes());
 }
 
+// The same, for a screen of the list listening, and every change of the list's view in the
+// registry of her writes: her last list while unsettled, the server's once settled. Each
+// subscription is a screen of the list appearing: it watches the list for as long as it listens,
+// which has a list whose read found no answer read again now.
 template <class List>
-reactive::AnyPublisher<ListAsSaved<List>, reactive::Never> asSaved(WholeListSaves<List>& saves) {
-    return listMoments(saves)
+reactive::AnyPublisher<reactive::Unit, reactive::Never> watchedListMoments(const WholeListSaves<List>& saves, const char* thing) {
+    return reactive::Deferred([&saves, thing] {
+               reactive::PassthroughSubject<reactive::Unit> viewed;
+               auto listening = std::make_shared<int>(0);
+               WritesOnTheirWay::shared().watch(thing, listening,
+                                                [viewed](const WritesOnTheirWay::ThingView&) mutable { viewed.send(reactive::Unit{}); });
+               return listMoments(saves)
+                   .merge(viewed.eraseToAnyPublisher())
+                   .map([listening](reactive::Unit unit) { return unit; })
+                   .eraseToAnyPublisher();
+           })
+        .eraseToAnyPublisher();
+}
+
+template <class List>
+reactive::AnyPublisher<ListAsSaved<List>, reactive::Never> asSaved(WholeListSaves<List>& saves, const char* thing) {
+    return watchedListMoments(saves, thing)
         .filter([](reactive::Unit) { return signedInProfile().has_value(); })
         .map([&saves](reactive::Unit) { return ListAsSaved<List>{saves.latest(), saves.answered()}; })
         .removeDuplicates();
@@ -146,13 +170,17 @@ std::vector<SpeakLanguage> latestLanguages() { return languageSaves().latest(); 
 
 SearchCriteria latestSearchCriteria() { return searchCriteriaSaves().latest(); }
 
-reactive::AnyPublisher<ListAsSaved<std::vector<SpeakLanguage>>, reactive::Never> languagesAsSaved() { return asSaved(languageSaves()); }
+reactive::AnyPublisher<ListAsSaved<std::vector<SpeakLanguage>>, reactive::Never> languagesAsSaved() {
+    return asSaved(languageSaves(), kLanguagesThing);
+}
 
-reactive::AnyPublisher<ListAsSaved<SearchCriteria>, reactive::Never> searchCriteriaAsSaved() { return asSaved(searchCriteriaSaves()); }
+reactive::AnyPublisher<ListAsSaved<SearchCriteria>, reactive::Never> searchCriteriaAsSaved() {
+    return asSaved(searchCriteriaSaves(), kSearchCriteriaThing);
+}
 
 reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved() {
-    return listMoments(languageSaves())
-        .merge(searchCriteriaSaves().changes())
+    return watchedListMoments(languageSaves(), kLanguagesThing)
+        .merge(watchedListMoments(searchCriteriaSaves(), kSearchCriteriaThing))
         .compactMap([](reactive::Unit) -> std::optional<UserProfile> {
             auto profile = signedInProfile();
             if (!profile) return std::nullopt;

@@ -76,11 +76,10 @@ HomeContentItem HomeViewModel::makeContentItem(const FeedBuilder::Item& item) {
             return HomeContentItem::job(JobAdCardViewModel::make(*item.jobAdValue(), jobDetailsSubject, jobadSaveManager,
                                                                  JobAdCardViewModel::DisplayContext::feed(false)));
         case Kind::tutoSwipe:
-            // A details subject and a save manager of its own: the tutorial's taps reach nothing
-            // of the feed.
-            return HomeContentItem::tutoSwipe(JobAdCardViewModel::make(
-                *item.jobAdValue(), JobAdCardViewModel::DetailsSubject(), std::make_shared<JobAdSaveManager>(),
-                JobAdCardViewModel::DisplayContext::feed(false)));
+            // A details subject of its own: the tutorial's taps open nothing. Its swipe is hers,
+            // made with the feed's save manager as on the ordinary row.
+            return HomeContentItem::tutoSwipe(JobAdCardViewModel::make(*item.jobAdValue(), JobAdCardViewModel::DetailsSubject(),
+                                                                       jobadSaveManager, JobAdCardViewModel::DisplayContext::feed(false)));
         case Kind::shortlistState:
             if (item.shortlistStateValue() == FeedBuilder::ShortlistState::shortlistable) {
                 // The feed is held weakly: a tap after it is gone does nothing.

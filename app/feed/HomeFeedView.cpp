@@ -120,12 +120,20 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
             break;
         }
         case Kind::tutoSwipe: {
-            // Once played, the row turns back into the same ad's ordinary swipe row.
+            // Once played, the row turns back into the same ad's ordinary swipe row. Her swipe while
+            // it plays ends it there and then, and is made as on that row, at once.
             const std::weak_ptr<HomeViewModel> weakModel = model;
-            node = views::Node(TutoSwipeView(views::Node(JobAdCardView{item.as<HomeContentItem::TutoSwipe>()->viewModel}),
-                                             width, [weakModel] {
-                                                 if (auto feed = weakModel.lock()) feed->swipeHintDidPlay();
-                                             }));
+            const auto card = item.as<HomeContentItem::TutoSwipe>()->viewModel;
+            node = views::Node(TutoSwipeView(
+                views::Node(JobAdCardView{card}), width,
+                [weakModel] {
+                    if (auto feed = weakModel.lock()) feed->swipeHintDidPlay();
+                },
+                [weakModel, card](SwipeDirection direction) {
+                    auto report = card->decideSwipe(direction);
+                    if (auto feed = weakModel.lock()) feed->swipeHintDidPlay();
+                    views::withAnimation(views::Animation::defaultAnimation(), [&] { report(); });
+                }));
             break;
         }
     }

@@ -1,5 +1,7 @@
 #include "app/feed/TutoSwipeView.h"
 
+#include <cmath>
+
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
@@ -17,14 +19,24 @@ namespace {
 constexpr double kStartDelay = 0.3;
 constexpr double kStepDuration = 0.33;
 constexpr int kLastStep = 5;
+// As the ordinary row's: a shorter move is a tap or a scroll.
+constexpr double kShortestSwipeDrag = 30;
 
 }  // namespace
 
-TutoSwipeView::TutoSwipeView(views::Node cardContent, double rowWidth, std::function<void()> didFinish)
+TutoSwipeView::TutoSwipeView(views::Node cardContent, double rowWidth, std::function<void()> didFinish,
+                             std::function<void(SwipeDirection)> swiped)
     : content(std::move(cardContent)),
       width(rowWidth),
       timer(reactive::timerPublisher(1.0, dispatch::mainScheduler())),
-      didFinishAnimation(std::move(didFinish)) {}
+      didFinishAnimation(std::move(didFinish)),
+      didSwipe(std::move(swiped)) {}
+
+void TutoSwipeView::dragEnded(double dx) const {
+    // The same rule as the ordinary row's: past half the row width is a swipe that way.
+    if (!didSwipe || std::abs(dx) <= width * 0.5) return;
+    didSwipe(dx > 0 ? SwipeDirection::right : SwipeDirection::left);
+}
 
 void TutoSwipeView::appeared() const {
     const auto& analytics = AppEnvironment::current().analytics;
@@ -76,7 +88,10 @@ views::Node TutoSwipeView::body() const {
                      .background(views::ColorView(backgroundColor()).transition(views::Transition::opacity()));
     const auto& implicit = animation.get();
     auto animated = implicit ? stack.animation(*implicit) : stack.recordModifier("animation", {{"animation", "nil"}});
-    return animated.onAppear([self] { self.appeared(); }).onReceive(timer, [self](double) { self.tick(); });
+    auto row = animated.onAppear([self] { self.appeared(); }).onReceive(timer, [self](double) { self.tick(); });
+    if (!didSwipe) return row;
+    return row.onDrag([](const views::DragValue&) {}, [self](const views::DragValue& value) { self.dragEnded(value.translation.width); },
+                      kShortestSwipeDrag);
 }
 
 }  // namespace kestrova

@@ -124,6 +124,16 @@ void JobAdCardViewModel::subscribe() {
             self->isToggleDisabled.set(false);
         })
         .store(cancellables);
+    // Whatever moves the ad's view (a lost try, its window's end, the read that settled it) is
+    // drawn again: the card shows the manager's view of the ad.
+    jobadSaveManager->viewChanged.filter([jobId](const foundation::UUID& changed) { return changed == jobId; })
+        .sink([weak](const foundation::UUID&) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (const auto shown = self->jobadSaveManager->view(self->jobAd.id)) self->jobAd.isSaved = shown->saved;
+            self->objectWillChange.send(reactive::Unit{});
+        })
+        .store(cancellables);
     // The display context at creation decides the delay.
     const double delay = displayContext.kind() == DisplayContext::Kind::search ? 0 : kSaveDelay;
     didTapSaveSubject.eraseToAnyPublisher()

@@ -720,6 +720,19 @@ std::optional<JobAdSaveManager::AdView> JobAdSaveManager::view(const foundation:
     return AdView{*saved, onItsWay};
 }
 
+std::vector<JobAdModel> JobAdSaveManager::savesOnTheirWay() const {
+    std::vector<JobAdModel> ads;
+    for (const auto& [jobAdId, ad] : records_) {
+        if (!ofThisSession(ad.session)) continue;
+        const auto shown = view(jobAdId);
+        if (!shown || !shown->saved || !shown->onItsWay) continue;
+        // The ad as the screen she saved it on had it.
+        const auto& last = !ad.queue.empty() ? ad.queue.back() : ad.unknown ? ad.unknown : ad.readingFor;
+        if (last && last->action.kind() == Action::Kind::save) ads.push_back(last->jobAd);
+    }
+    return ads;
+}
+
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {
     const auto jobAdId = queued->jobAd.id;
     auto* ad = record(jobAdId);

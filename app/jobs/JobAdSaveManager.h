@@ -158,6 +158,9 @@ public:
         bool operator==(const AdView&) const = default;
     };
     std::optional<AdView> view(const foundation::UUID& jobAdId) const;
+    // The ads of this session whose view is saved on its way, each as she saw it at her last save:
+    // a list of her saved ads shows them with the server's rows until they settle.
+    std::vector<JobAdModel> savesOnTheirWay() const;
     // The ad's id each time its view may have changed, on the main queue: a screen of the ad reads
     // `view` again.
     // Once the registry read the ad at the end of its window, the ad's unknown outcome ends at what

@@ -45,6 +45,16 @@ std::shared_ptr<SaveJobButtonViewModel> SaveJobButtonViewModel::make(JobAdModel 
             self->isUserInteractionDisabled.set(false);
         })
         .store(model->cancellables);
+    // Whatever moves the ad's view (a lost try, its window's end, the read that settled it) is
+    // drawn again: the switch shows the manager's view of the ad.
+    model->jobAdSaveManager->viewChanged.filter([jobId](const foundation::UUID& changed) { return changed == jobId; })
+        .sink([weak](const foundation::UUID&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->accessibilityValue = accessibilityText(self->isSaved());
+            self->objectWillChange.send(reactive::Unit{});
+        })
+        .store(model->cancellables);
     model->didTapSaveSubject.eraseToAnyPublisher()
         .sink([weak](bool value) {
             if (auto self = weak.lock()) self->didTapSave(value);

@@ -67,6 +67,25 @@ bool SavedJobAdsListViewModel::showAsTheManagerHasThem() {
             return id && jobadSaveManager->leftOutOfSavedList(*id);
         });
     }
+    // Her saves still on their way are hers until they settle: shown above the server's rows, as
+    // she saw each ad, for as long as the manager shows it saved. Once the server took one, its
+    // next list holds it; until that list is read, the row she saw stays.
+    if (jobadSaveManager) {
+        for (const auto& jobAd : jobadSaveManager->savesOnTheirWay()) {
+            if (herSaves_.contains(jobAd.id.uuidString())) continue;
+            herSaves_.append(ContentItem::job(
+                JobAdCardViewModel::make(jobAd, presentDetailsSubject, jobadSaveManager, JobAdCardViewModel::DisplayContext::saved())));
+        }
+        herSaves_.removeAll([&](const ContentItem& item) {
+            const auto id = item.jobAdId();
+            const auto shown = id ? jobadSaveManager->view(*id) : std::nullopt;
+            return !shown || !shown->saved;
+        });
+        std::size_t at = 0;
+        for (const auto& item : herSaves_) {
+            if (rows.insert(at, item)) ++at;
+        }
+    }
     const bool anyJob = std::any_of(rows.begin(), rows.end(), [](const ContentItem& item) { return item.job() != nullptr; });
     if (!(rows == content.get())) content.set(std::move(rows));
     return anyJob;

@@ -53,7 +53,7 @@ public:
                              reactive::PassthroughSubject<JobAdModel> presentDetailsSubject);
 
     // The rows on show: the server's rows but those an unsave or dismiss of hers on its way (its
-    // outcome unknown included), or accepted since, leaves out.
+    // outcome unknown included), or accepted since, leaves out, and her saves on their way added.
     reactive::Published<Content> content;
 
     // Appends the page's job ads to the server's rows (a listed one is skipped) and, after a full
@@ -79,6 +79,8 @@ private:
     // Every row the server listed, in its order: what `content` shows is taken from here, so a
     // row is never lost by leaving the screen's rows.
     Content listed_;
+    // Her saves shown on their way that the server's rows may not hold yet, in the order found.
+    Content herSaves_;
 
     reactive::AnyCancellable requestCancellable;
 };

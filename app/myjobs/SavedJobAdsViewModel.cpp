@@ -72,12 +72,17 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
                     showAsTheManagerHasIt();
                     return;
                 }
-                if (kind == SaveKind::save) {
-                    shouldReload = true;
-                } else {
-                    showAsTheManagerHasIt();
-                }
+                // A save shows at once (hers, on its way); the server's list is read again later.
+                if (kind == SaveKind::save) shouldReload = true;
+                showAsTheManagerHasIt();
             });
+        })
+        .store(cancellables);
+    // Whatever moves an ad's view (a try lost, a window ended, a read that settled it) shows the
+    // rows again as the manager has them now.
+    jobadSaveManager->viewChanged
+        .sink([this](const foundation::UUID&) {
+            views::withAnimation(views::Animation::defaultAnimation(), [&] { showAsTheManagerHasIt(); });
         })
         .store(cancellables);
     // The unsaves made in this list are told here while it is up.

@@ -3,7 +3,8 @@
 // Loads the first page when first shown, shows seven placeholder cards meanwhile, an error with
 // a reload, or the empty state. It lists what the server lists, leaving out only the ads the one
 // save manager says an unsave or dismiss of hers took away (on its way, its outcome unknown, or
-// accepted since the page was read): each result of the manager, and each appearance, shows the
+// accepted since the page was read) and adding the ads her saves on their way show saved (their
+// outcome unknown included): each result of the manager, each change of an ad's view, and each appearance, shows the
 // server's rows again as the manager has them, so an unsave that did not hold (refused, or
 // settled where the server kept the save) brings its row back where it was. A save anywhere
 // reloads on the next appearance, or at once once the ad's last action has its answer.

@@ -152,6 +152,19 @@ std::optional<WritesOnTheirWay::LastChange> carriedGoalChange(const KeptRecord& 
 
 void SegmentationChoiceViewModel::followGoalOnItsWay() {
     auto& writes = WritesOnTheirWay::shared();
+    std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
+    // Whatever is on its way, the screen follows the registry's view of her goal: appearing, it has
+    // a goal whose read found no answer read again; opened while the goal was unsettled, it shows
+    // the server's goal once the goal settles.
+    openedUnsettled_ = writes.view(kGoalThing).unsettled;
+    writes.watch(kGoalThing, weak, [weak](const WritesOnTheirWay::ThingView& view) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!view.unsettled && self->openedUnsettled_) {
+            self->openedUnsettled_ = false;
+            self->showServersGoal();
+        }
+    });
     const auto earlier = writes.onItsWay(kGoalThing);
     if (!earlier) return;
     // The goal she confirmed last, on another screen, is what this one shows, waiting for its answer.
@@ -159,10 +172,26 @@ void SegmentationChoiceViewModel::followGoalOnItsWay() {
                               UniversalJourneyStatus::createOpportunities}) {
         if (goalNote(status) == *earlier) didSelectStatusSubject.send(status);
     }
-    std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
-    writes.followThing(kGoalThing, weak, [weak](bool onItsWay) {
-        if (auto self = weak.lock()) self->isLoading = onItsWay;
+    isLoading = true;
+    writes.whenThingFree(kGoalThing, [weak] {
+        if (auto self = weak.lock()) self->isLoading = false;
     });
+}
+
+void SegmentationChoiceViewModel::showServersGoal() {
+    const auto& read = AppEnvironment::current().services->userProfile.getUniversalJourneyStatus;
+    if (!read) environmentFieldMissing("services.userProfile.getUniversalJourneyStatus");
+    std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
+    const auto shownBefore = didSelectStatusSubject.value();
+    serversGoal_ = read()
+                       .receiveOn(AppEnvironment::current().scheduler)
+                       .sink([](const reactive::Completion<GetUniversalJourneyStatusError>&) {},
+                             [weak, shownBefore](UniversalJourneyStatus status) {
+                                 auto self = weak.lock();
+                                 // A card she tapped since, or a save of hers, is hers to keep.
+                                 if (!self || self->isLoading.get() || self->didSelectStatusSubject.value() != shownBefore) return;
+                                 self->didSelectStatusSubject.send(status);
+                             });
 }
 
 void SegmentationChoiceViewModel::bind() {

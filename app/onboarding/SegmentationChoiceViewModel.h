@@ -85,8 +85,13 @@ public:
 private:
     // Binds the cards, the button and the save chain; needs the object to be shared already.
     void bind();
-    // A goal confirmed on another screen is still on its way: shown chosen, and waited for.
+    // A goal confirmed on another screen is still on its way: shown chosen, and waited for. The
+    // registry's view of her goal is watched whatever is on its way.
     void followGoalOnItsWay();
+    // The goal settled after the screen opened on it unsettled: the server's goal is shown.
+    void showServersGoal();
+    bool openedUnsettled_ = false;
+    reactive::AnyCancellable serversGoal_;
     void save(UniversalJourneyStatus status);
 
     reactive::PassthroughSubject<reactive::Unit> didFinishSubject_;

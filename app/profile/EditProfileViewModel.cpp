@@ -11,6 +11,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenOfAThing.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
@@ -218,7 +219,7 @@ std::shared_ptr<EditProfileViewModel> EditProfileViewModel::make() {
 
 void EditProfileViewModel::followSaveOnItsWay() {
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
-    WritesOnTheirWay::shared().followThing(kProfileThing, weak, [weak](bool onItsWay) {
+    showThing(kProfileThing, weak, [weak](bool onItsWay) {
         auto self = weak.lock();
         if (!self) return;
         self->isLoading.set(onItsWay);

@@ -7,6 +7,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenOfAThing.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
 #include "app/core/WritesOnTheirWay.h"
@@ -36,7 +37,7 @@ void ProfileViewModel::didAppear() {
     readAwaitedInnoTestResults();
     // An upload of her resume made from another screen may be on its way whenever the page shows:
     // its row says so rather than asking her to add one, until it ends.
-    WritesOnTheirWay::shared().followThing(kResumeThing, follower_, [this](bool onItsWay) {
+    showThing(kResumeThing, follower_, [this](bool onItsWay) {
         resumeOnItsWay_ = onItsWay;
         showMissingRows();
     });

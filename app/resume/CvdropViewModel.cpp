@@ -9,6 +9,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenOfAThing.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/ORSeparatorView.h"
@@ -46,7 +47,7 @@ void CvdropViewModel::followUploadOnItsWay() {
     // Her resume's last write, made from another screen, may be on its way whenever this screen
     // shows: it waits for it.
     std::weak_ptr<CvdropViewModel> weak = weak_from_this();
-    WritesOnTheirWay::shared().followThing(kResumeThing, weak, [weak](bool onItsWay) {
+    showThing(kResumeThing, weak, [weak](bool onItsWay) {
         if (auto self = weak.lock()) self->isLoading.set(onItsWay);
     });
 }

@@ -11,6 +11,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenOfAThing.h"
 #include "app/core/ShellLog.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
@@ -86,7 +87,7 @@ void UpdateResumeViewModel::followUploadOnItsWay() {
     // Her resume's last write, made from another screen (the file chooser pushed over this one
     // included), may be on its way whenever this screen shows: it waits for it.
     std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
-    WritesOnTheirWay::shared().followThing(kResumeThing, weak, [weak](bool onItsWay) {
+    showThing(kResumeThing, weak, [weak](bool onItsWay) {
         if (auto self = weak.lock()) self->isLoading.set(onItsWay);
     });
 }

@@ -128,12 +128,14 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
         })
         .receiveOn(env.scheduler);
 
-    // A save on a tab other than saved jobs (its outcome, whatever it is) shows the badge; only
-    // saves after the first tab change count, since the subject has no value before it.
+    // A save the server holds, made on a tab other than saved jobs, shows the badge: one refused,
+    // or never answered, lights nothing. Only saves after the first tab change count, since the
+    // subject has no value before it.
     const reactive::AnyPublisher<TabIndex, Never> tabs = currentIndexSubject;
-    auto saves = jobAdSaveManager ? jobAdSaveManager->actionResult
+    auto saves = jobAdSaveManager ? jobAdSaveManager->answered
                                         .filter([](const JobAdSaveManager::ActionResult& result) {
-                                            return result.action.kind() == JobAdSaveManager::Action::Kind::save;
+                                            return result.kind == JobAdSaveManager::ActionResult::Kind::success &&
+                                                   result.action.kind() == JobAdSaveManager::Action::Kind::save;
                                         })
                                         .withLatestFrom(tabs)
                                         .filter([](TabIndex tab) { return tab != TabIndex::savedJobs; })

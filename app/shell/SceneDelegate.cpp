@@ -13,6 +13,7 @@
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/shell/AppCoordinator.h"
 #include "app/shell/AppDelegate.h"
 #include "clients/DeviceClient/DeviceClient.h"
@@ -152,6 +153,14 @@ void SceneDelegate::sceneDidEnterBackground(ui::UIScene&) {
     const auto application = std::dynamic_pointer_cast<AppDelegate>(ui::UIApplication::shared().delegate());
     AppEnvironment::current().analytics->sceneDidEnterBackground(application ? application->backgroundTasks->host()
                                                                              : BackgroundTaskHost::unlimited());
+    // A write made signed out (a sign-up on its way) has no main flow to wait for it: the program's
+    // end waits for its answer as the main flow's wait does for hers.
+    auto& writes = WritesOnTheirWay::shared();
+    const auto session = currentSession();
+    if (!application || signedInProfile() || !writes.hasOnTheirWay(session)) return;
+    const auto host = application->backgroundTasks->host();
+    const auto task = host.beginBackgroundTask("the writes made signed out", nullptr);
+    writes.whenAllAnswered(session, [host, task] { host.endBackgroundTask(task); });
 }
 
 void SceneDelegate::sceneDidDisconnect(ui::UIScene&) {}

@@ -113,6 +113,9 @@ std::optional<WritesOnTheirWay::LastChange> carriedShortlistAnswerChange(const K
 
 void ShorlistAnswerViewModel::followEarlierAnswer() {
     auto& writes = WritesOnTheirWay::shared();
+    // Whatever is on its way, the block watches its offer's answer: appearing, it has an answer
+    // whose read found no answer read again.
+    writes.watch(thing(shortlistId_), alive_, [](const WritesOnTheirWay::ThingView&) {});
     const auto earlier = writes.onItsWay(thing(shortlistId_));
     if (!earlier) return;
     earlierOnItsWay_ = true;

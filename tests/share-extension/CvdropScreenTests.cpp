@@ -32,6 +32,7 @@ constexpr const char* kTechnical = "Something went wrong. Please try again.";
 constexpr const char* kEmpty = "This file is empty: choose a PDF document.";
 constexpr const char* kNotPdf = "This file is not a PDF: choose a PDF document.";
 constexpr const char* kUploaded = "Uploaded as your resume.";
+constexpr const char* kNoText = "No text could be read from this document: check the file before you send it.";
 constexpr const char* kMayNotBeSent =
     "The connection was lost before the upload was confirmed: your resume may not have been sent. Check your profile in "
     "the kestrova app.";
@@ -188,6 +189,34 @@ TEST_F(CvdropScreenTest, APdfIsLoadedAsAFileAddressWhenOfferedAndPreviewed) {
         EXPECT_FALSE(ended());
         EXPECT_EQ(screenViews(), 1);
         analytics->events.clear();
+    }
+}
+
+// A PDF none of whose pages holds text to read (a scan, a damaged file) is previewed with the app's
+// warning, before it can replace her resume; she may still send it. One with text gets no warning.
+TEST_F(CvdropScreenTest, APdfWithNoTextToReadIsPreviewedWithAWarningBeforeItIsSent) {
+    signIn();
+    const auto withText = platform.home() / "CV Hélène.pdf";
+    std::filesystem::copy_file(std::filesystem::path(KESTROVA_TEST_DATA_DIR) / ".." / "platform" / "webkit" / "pdf" / "composite.pdf",
+                               withText);
+    struct Case {
+        const char* name;
+        foundation::URL file;
+        bool warned;
+    };
+    for (const auto& c : {Case{"no page with text", pdf("scan.pdf", 400), true},
+                          Case{"a page with text", foundation::URL::fileURLWithPath(withText.string()), false}}) {
+        SCOPED_TRACE(c.name);
+        start(sharing({NSItemProvider::contentsOfURL(c.file)}));
+        ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+        if (c.warned) {
+            ASSERT_TRUE(waitFor([&] { return shows(kNoText); })) << screen();
+        } else {
+            ASSERT_TRUE(waitFor([&] { return model()->textRead(); })) << screen();
+            EXPECT_FALSE(shows(kNoText)) << screen();
+        }
+        EXPECT_TRUE(uploadEnabled()) << "hers to send all the same";
+        EXPECT_TRUE(uploads(200).empty()) << "nothing is sent before she asks";
     }
 }
 

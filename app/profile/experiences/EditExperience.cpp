@@ -14,6 +14,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenOfAThing.h"
 #include "app/core/SessionIdentity.h"
 #include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceEdits.h"
@@ -169,7 +170,7 @@ void EditExperienceViewModel::followWriteOnItsWay() {
         }
     }
     const bool deletion = writes.onItsWay(thing) == experienceWriteNote(std::nullopt);
-    writes.followThing(thing, weak, [weak, deletion](bool onItsWay) {
+    showThing(thing, weak, [weak, deletion](bool onItsWay) {
         auto self = weak.lock();
         if (!self) return;
         // Made on a screen she left: this one does not hold her while it runs.

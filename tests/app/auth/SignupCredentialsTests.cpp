@@ -192,6 +192,35 @@ TEST_F(SignupCredentialsTest, ASchoolsDomainsAreTheOnlyOnesAcceptedAndItsIdentif
     EXPECT_EQ(nlohmann::json::parse(platform.server().requests(kLookupPath).back().body)["school"], "universite-de-lyon");
 }
 
+// While the address field is being edited nothing else says why Next stays disabled: a line under
+// the field does (a malformed address, one of another domain, or, for a valid one, that it is
+// checked once she leaves the field), and says nothing once the address no longer holds Next back.
+TEST_F(SignupCredentialsTest, WhileTheAddressIsEditedALineSaysWhatKeepsNextDisabled) {
+    show(SignupType::school(lyon({"etu.univ-lyon.test"})));
+    model->password.set(kGoodPassword);
+    const auto reason = [&]() -> std::optional<std::string> {
+        driver.settle();
+        if (!driver.exists("signup_email_next_disabled_reason")) return std::nullopt;
+        return driver.get("signup_email_next_disabled_reason").text();
+    };
+    struct Case {
+        const char* address;
+        const char* key;
+    };
+    for (const auto& c : {Case{"lea", "signup_email_format_error_message"},
+                          Case{"lea@example.test", "signup_email_wrong_domain_error_message"},
+                          Case{"lea@etu.univ-lyon.test", "signup_email_checked_on_leaving_message"}}) {
+        SCOPED_TRACE(c.address);
+        driver.clear(driver.get(kEmailField));
+        driver.type(driver.get(kEmailField), c.address);
+        EXPECT_FALSE(nextEnabled());
+        EXPECT_EQ(reason(), std::optional<std::string>(text(c.key))) << driver.screenText();
+    }
+    driver.type(driver.get(kPasswordField), "");
+    ASSERT_TRUE(settleUntil([&] { return nextEnabled(); })) << driver.screenText();
+    EXPECT_EQ(reason(), std::nullopt) << "nothing holds Next back";
+}
+
 TEST_F(SignupCredentialsTest, AFailedLookUpKeepsTheTechnicalBannerAndLeavesNextToTheLocalChecks) {
     platform.server().injectFault({.path = kLookupPath, .status = 500});
     show(SignupType::selfTaught());

@@ -253,3 +253,23 @@ TEST_F(HomeFeedScreenTest, AfterTheSwipeTutorialItsAdBecomesAnOrdinarySwipeRow) 
     EXPECT_TRUE(model->feedBuilderForTesting()->currentFeed.contains("jobad_" + ad.id.uuidString()));
     EXPECT_EQ(model->contentForTesting().size(), before) << "the row is replaced in place";
 }
+
+// A swipe of the ad the tutorial plays on, while it plays: hers to make, as on an ordinary row. It
+// ends the demonstration and is made at once; a drag shorter than half the row does nothing.
+TEST_F(HomeFeedScreenTest, ASwipeDuringTheSwipeTutorialEndsItAndIsMade) {
+    env().userDefaults->setInt(2, kestrova::KeyValueStorage::Key::appLaunchCount);  // a launch that shows it
+    showFeed();
+    waitFor(Case::content, 1);
+    ASSERT_TRUE(model->feedBuilderForTesting()->currentFeed.contains("tutoSwipe"));
+    const auto ad = model->feedBuilderForTesting()->jobAds[0];
+    driver.advance(1);  // it plays
+
+    driver.drag(cards().front(), 100, 0);
+    EXPECT_TRUE(model->feedBuilderForTesting()->currentFeed.contains("tutoSwipe")) << "a short drag is no swipe";
+    ASSERT_NO_THROW(driver.swipe(cards().front(), "right")) << driver.screenText();
+    driver.settle();
+    EXPECT_FALSE(model->feedBuilderForTesting()->currentFeed.contains("tutoSwipe")) << "the demonstration ended";
+    EXPECT_FALSE(model->feedBuilderForTesting()->jobAds.contains(ad.id)) << "the swiped card left";
+    EXPECT_TRUE(mainQueue.runUntil([&] { return platform.server().answers("/kestrova.mobile.v1/MobileService/SaveJobAd") >= 1; }, 60))
+        << "and its save was made";
+}

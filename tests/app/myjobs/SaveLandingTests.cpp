@@ -1,5 +1,5 @@
-// The saved list after a save on its way: it shows what the server holds once the save's answer
-// has landed, not what it held when the list was first asked for.
+// The saved list after a save on its way: her save is listed meanwhile, and the list shows what the
+// server holds once the save's answer has landed, not what it held when it was first asked for.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,7 +44,7 @@ TEST_F(SaveLandingTest, ASaveOnItsWayWhenTheListLoadsIsListedOnceTheServerTookIt
     ASSERT_TRUE(save.waitUntilHeld());
     show(views::Node(kestrova::MyJobsContainerView{}).environmentObject(model));
     ASSERT_TRUE(waitUntil([&] { return listShown(); }, 60));
-    EXPECT_FALSE(lists(ad.id)) << "asked for before the server took the save";
+    EXPECT_TRUE(lists(ad.id)) << "asked for before the server took the save, the list shows her save on its way";
 
     ASSERT_TRUE(save.release());
     ASSERT_TRUE(platform.server().waitForAnswers(kSaveJobPath, 1, std::chrono::seconds(60)));

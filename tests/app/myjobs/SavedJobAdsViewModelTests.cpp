@@ -183,7 +183,11 @@ TEST_F(SavedJobAdsPagingTest, AnUnsaveOrDismissAnywhereTakesTheRowAwayAtOnce) {
     actOn(Action::dismiss(), myjobstest::numberedAd(99));
     EXPECT_EQ(rowIds().size(), 2u) << "a job that is not listed changes nothing";
     actOn(Action::save(kSavedContext), myjobstest::numberedAd(99));
-    EXPECT_EQ(rowIds().size(), 2u) << "a save changes nothing now";
+    EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(99).uuidString(), myjobstest::numberedId(1).uuidString(),
+                                     myjobstest::numberedId(3).uuidString()}))
+        << "her save on its way is listed at once, above the server's rows";
+    actOn(Action::unsave(kSavedContext), myjobstest::numberedAd(99));
+    EXPECT_EQ(rowIds().size(), 2u) << "and leaves with her unsave";
     announce(Result::success(Action::unsave(kSavedContext), myjobstest::numberedAd(1)));
     EXPECT_EQ(rowIds().size(), 2u) << "a result the manager does not stand by takes nothing away";
 

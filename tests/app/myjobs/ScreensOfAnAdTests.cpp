@@ -1,7 +1,7 @@
 // Every screen of a job ad shows it as the save manager has it. Her save or unsave whose every try
 // was cut before the server acted: while its outcome is unsettled, the details' switch, the search
-// card, the feed and My jobs agree on her change (My jobs listing what the server lists, her unsave
-// left out, also when it reads the list again); once its end is known, where the server is, every
+// card, the feed and My jobs agree on her change (My jobs listing what the server lists with her
+// save added or her unsave left out, also when it reads the list again); once its end is known, where the server is, every
 // screen shows what the server holds, and a tap on the switch acts on what it shows.
 #include <gtest/gtest.h>
 
@@ -112,9 +112,9 @@ TEST_P(ScreensOfAnAdTest, WhileUnsettledTheyShowHerChangeAndOnceSettledWhatTheSe
         }
     };
     agreeOn(herChange, "on its way");
-    EXPECT_FALSE(listed(ad.id)) << "My jobs lists what the server lists, her unsave left out";
+    EXPECT_EQ(listed(ad.id), herChange) << "My jobs shows the server's rows with her change applied:\n" << driver.screenText();
     myJobsReadsAgain();
-    EXPECT_FALSE(listed(ad.id)) << "read again, the list still leaves her unsave out:\n" << driver.screenText();
+    EXPECT_EQ(listed(ad.id), herChange) << "read again, the list still shows her change:\n" << driver.screenText();
     agreeOn(herChange, "on its way, My jobs read again");
 
     // Past the window, on the app's clock, no try can land any more: the registry reads the ad, finds

@@ -719,6 +719,47 @@ TEST_F(LateTryTest, AWindowsReadThatGetsNoAnswerIsReadAgainAndNeverDropped) { ru
 
 TEST_F(LateTryTest, AWindowsReadThatGetsNoAnswerIsReadAgainAtTheNextLaunch) { runUnansweredRead(true); }
 
+// The same with her goal, whose screen opens on a value given by its card: every try of her goal
+// is cut before the server acts, and every try of the read at the end of its window goes
+// unanswered. The goal screen appearing, with nothing on its way, is the goal's next chance: it is
+// read again, her goal made, and the screen shows the goal the server then holds.
+TEST_F(LateTryTest, AGoalWhoseWindowsReadGotNoAnswerIsReadAgainWhenItsScreenAppears) {
+    showWindow();
+    signInAs(testsupport::kDemoEmail);
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    using Status = kestrova::UniversalJourneyStatus;
+    using Screen = kestrova::SegmentationChoiceViewModel;
+    const auto heldGoal = [&]() -> std::optional<Status> {
+        return testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
+    };
+    const auto before = heldGoal();
+    const auto hers = before == Status::exploreMarket ? Status::knowYourSelf : Status::exploreMarket;
+    const auto write = rpc(2, "SetUniversalJourneyStatus"), read = rpc(2, "GetUniversalJourneyStatus");
+    platform.server().injectFault({.path = write, .count = 4, .cutConnection = true});
+    const double leftAt = mainQueue.now();
+    auto chosen = Screen::make(before, Screen::Source::profile);
+    chosen->select(hers);
+    chosen->confirm();
+    ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(kestrova::kGoalThing); })) << "her goal ended";
+    chosen.reset();
+    platform.server().clearFaults();
+    platform.server().injectFault({.path = read, .count = 4, .status = 503});
+    mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+    ASSERT_TRUE(waitThroughTries([&] { return writes.view(kestrova::kGoalThing).waitsForARead; })) << "no read was answered";
+    platform.server().clearFaults();
+    ASSERT_NE(heldGoal(), std::optional<Status>(hers));
+    const auto readsBefore = platform.server().requests(read).size();
+
+    const auto screen = Screen::make(before, Screen::Source::profile);
+    ASSERT_TRUE(waitThroughTries([&] { return !writes.view(kestrova::kGoalThing).unsettled; }))
+        << "read again as its screen appeared: " << platform.server().requests(read).size() - readsBefore << " reads";
+    EXPECT_EQ(heldGoal(), std::optional<Status>(hers)) << "her goal made once read";
+    ASSERT_TRUE(waitUntil([&] { return screen->didSelectStatusSubject.value() == std::optional<Status>(hers); }, 30))
+        << "the screen shows the server's goal";
+    for (const auto& notice : notices) EXPECT_EQ(notice.find("_not_made_"), std::string::npos) << notice;
+}
+
 TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) { runTable(false); }
 
 // The same, with a quit within the minute after her next change: the quit keeps each thing with her

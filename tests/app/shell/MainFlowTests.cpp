@@ -114,24 +114,31 @@ protected:
 
 // ---- Tab bar model
 
-TEST_F(MainFlowTest, TheSavedTabBadgeFollowsSavesAndVisits) {
+TEST_F(MainFlowTest, TheSavedTabBadgeFollowsSavesTheServerHoldsAndVisits) {
     auto manager = std::make_shared<JobAdSaveManager>();
     HomeViewContainerViewModel model(TabIndex::home, manager);
     std::vector<Badge> badges;
     auto subscription = model.savedJobsBadgeState.sink([&](Badge badge) { badges.push_back(badge); });
+    using Result = JobAdSaveManager::ActionResult;
+    using Action = JobAdSaveManager::Action;
 
-    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
+    manager->answeredSubject.send(Result::success(Action::save(kSearch), someJobAd()));
     EXPECT_TRUE(badges.empty()) << "a save before any tab change shows nothing";
 
     model.currentIndexSubject.send(TabIndex::savedJobs);
     model.currentIndexSubject.send(TabIndex::search);
-    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::failure(JobAdSaveManager::Action::save(kSearch), someJobAd()));
-    EXPECT_EQ(badges, (std::vector{Badge::hidden, Badge::visible})) << "a failed save still counts";
+    // Her save shown at once, then refused, or never answered: the server holds nothing to see there.
+    manager->actionResultSubject.send(Result::success(Action::save(kSearch), someJobAd()));
+    manager->actionResultSubject.send(Result::failure(Action::save(kSearch), someJobAd()));
+    manager->answeredSubject.send(Result::failure(Action::save(kSearch), someJobAd()));
+    EXPECT_EQ(badges, std::vector{Badge::hidden}) << "a save that did not hold lights nothing";
+    manager->answeredSubject.send(Result::success(Action::save(kSearch), someJobAd()));
+    EXPECT_EQ(badges, (std::vector{Badge::hidden, Badge::visible})) << "a save the server took";
     EXPECT_EQ(storedBadge(), "visible");
 
-    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::unsave(kSearch), someJobAd()));
+    manager->answeredSubject.send(Result::success(Action::unsave(kSearch), someJobAd()));
     model.currentIndexSubject.send(TabIndex::savedJobs);
-    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
+    manager->answeredSubject.send(Result::success(Action::save(kSearch), someJobAd()));
     EXPECT_EQ(badges, (std::vector{Badge::hidden, Badge::visible, Badge::hidden}))
         << "unsaves never count; a save while the saved tab is open leaves the badge";
     EXPECT_EQ(storedBadge(), "hidden");
@@ -146,14 +153,14 @@ TEST_F(MainFlowTest, ALogoutForgetsTheBadge) {
     std::vector<Badge> badges;
     auto subscription = model->savedJobsBadgeState.sink([&](Badge badge) { badges.push_back(badge); });
     model->currentIndexSubject.send(TabIndex::search);
-    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
+    manager->answeredSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
     ASSERT_EQ(storedBadge(), "visible");
 
     env().sessionManager->sessionSubject.send(kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
     EXPECT_EQ(storedBadge(), std::nullopt) << "the logout forgets it";
     model->currentIndexSubject.send(TabIndex::savedJobs);
     model->currentIndexSubject.send(TabIndex::search);
-    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::failure(JobAdSaveManager::Action::save(kSearch), someJobAd()));
+    manager->answeredSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
     EXPECT_EQ(storedBadge(), std::nullopt) << "a save of hers answered after her logout";
     subscription.cancel();
     model.reset();
@@ -259,7 +266,9 @@ TEST_F(MainFlowTest, TappingTabsSwitchesScreensMovesTheLineAndShowsTheBadge) {
     driver.tap(driver.get("bottom_navigation_jobs_item_search"));
     EXPECT_EQ(ui::UIView::recordedAnimations().size(), animations) << "the tab on display changes nothing";
 
-    auto request = main->saveManager->action(JobAdSaveManager::Action::save(kSearch), someJobAd());
+    // The server took a save made on another tab.
+    main->saveManager->answeredSubject.send(
+        JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
     const auto& badge = tabs->savedJobBadgeView();
     ASSERT_EQ(badge->superview(), tabs->tabBar) << "a save on another tab shows the badge";
     EXPECT_EQ(badge->transform, ui::CGAffineTransform::identity());

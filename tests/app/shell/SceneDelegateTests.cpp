@@ -11,7 +11,10 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/NotificationSystem.h"
+#include "app/core/SessionIdentity.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/SceneDelegate.h"
 #include "monitoring/Executor.h"
@@ -245,6 +248,28 @@ TEST_F(SceneDelegateTest, TheProgramEndsOnceAnalyticsHasDoneWhatItWasGivenBefore
     application.enterBackground();
     application.terminate();
     EXPECT_EQ(userIdOnDisk(), 0u);
+}
+
+// A sign-up on its way as the program ends, signed out: no main flow waits for it, and the end
+// waits for its answer all the same, as for any write of hers.
+TEST_F(SceneDelegateTest, TheProgramEndsOnceASignUpOnItsWayHasItsAnswer) {
+    auto& application = launch({}, {});
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    const auto session = kestrova::currentSession();
+    ASSERT_FALSE(kestrova::signedInProfile());
+    const auto signUp = writes.made(kestrova::WriteKind::signUp, session);
+    writes.left(signUp);
+    bool answered = false;
+    // Its answer lands once the main queue runs again, which only a wait at the end lets it do.
+    dispatch::DispatchQueue::main().async([&] {
+        answered = true;
+        writes.answered(signUp, false);
+    });
+    application.resignActive();
+    application.enterBackground();
+    application.terminate();
+    EXPECT_TRUE(answered) << "the end waited for the sign-up's answer";
+    EXPECT_FALSE(writes.hasOnTheirWay(session));
 }
 
 }  // namespace
