@@ -141,25 +141,8 @@ int runAtATerminal(const std::vector<std::string>& typed,
     std::string commands;
     for (const auto& line : typed) commands += line + "\n";
     if (::write(input, commands.data(), commands.size()) != static_cast<ssize_t>(commands.size())) endInput();
-    const auto deadline = Clock::now() + std::chrono::minutes(4);
-    bool late = false;
-    char buffer[4096];
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            late = true;
-            break;
-        }
-        pollfd fd{out[0], POLLIN, 0};
-        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        const auto lineStart = output.rfind('\n') + 1;
-        output.append(buffer, static_cast<std::size_t>(n));
-        for (auto start = lineStart, end = output.find('\n', start); end != std::string::npos;
-             start = end + 1, end = output.find('\n', start))
-            onLine(output.substr(start, end - start), pid, endInput);
-    }
+    const bool late = !programtest::readLinesUntil(out[0], Clock::now() + std::chrono::minutes(4), output,
+                                                   [&](const std::string& line) { onLine(line, pid, endInput); });
     endInput();
     ::close(out[0]);
     if (late) ::kill(pid, SIGKILL);

@@ -215,4 +215,23 @@ void promptAfterTheFirstJobDetailsForEveryone(platformserver::PlatformServer& se
     promptForEveryone(server.port(), {{"name", "display_after_first_job_ad"}, {"weight", 100}});
 }
 
+bool readLinesUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& output,
+                    const std::function<void(const std::string& line)>& onLine) {
+    char buffer[4096];
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return true;
+        const auto lineStart = output.rfind('\n') + 1;
+        output.append(buffer, static_cast<std::size_t>(n));
+        for (auto start = lineStart, end = output.find('\n', start); end != std::string::npos;
+             start = end + 1, end = output.find('\n', start))
+            onLine(output.substr(start, end - start));
+    }
+}
+
 }  // namespace programtest

@@ -91,6 +91,11 @@ std::string printedAfter(const ProgramRun& run, const std::string& command, std:
 void promptFromTheFeedForEveryone(platformserver::PlatformServer& server);
 // The same on a server of another process, by its loopback port.
 void promptFromTheFeedForEveryone(int port);
+
+// Reads `fd` until it is closed or `deadline` passes, adding what comes to `output` and handing
+// `onLine` each whole line as it is complete. False when the deadline came first.
+bool readLinesUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& output,
+                    const std::function<void(const std::string& line)>& onLine);
 // The same, with the pre-prompt offered once the first job details close instead of from the feed.
 void promptAfterTheFirstJobDetailsForEveryone(platformserver::PlatformServer& server);
 

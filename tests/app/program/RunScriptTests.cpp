@@ -27,6 +27,7 @@
 
 #include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
 #include "tests/support/ShellScript.h"
 #include "tests/support/TempHome.h"
 #include "tools/platform-server/PlatformServer.h"
@@ -188,26 +189,8 @@ int runInItsOwnGroup(const std::vector<std::string>& arguments, const std::vecto
         ::close(out[0]);
         return -1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    bool late = false;
-    char buffer[4096];
-    while (true) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            late = true;
-            break;
-        }
-        pollfd fd{out[0], POLLIN, 0};
-        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        const auto lineStart = output.rfind('\n') + 1;
-        output.append(buffer, static_cast<std::size_t>(n));
-        for (auto start = lineStart, end = output.find('\n', start); end != std::string::npos;
-             start = end + 1, end = output.find('\n', start))
-            onLine(output.substr(start, end - start), pid);
-    }
+    const bool late = !programtest::readLinesUntil(out[0], std::chrono::steady_clock::now() + std::chrono::minutes(4),
+                                                   output, [&](const std::string& line) { onLine(line, pid); });
     ::close(out[0]);
     if (late) {
         // Its cleanup stops the server, which lives in a session of its own.
