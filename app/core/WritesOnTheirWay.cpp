@@ -55,8 +55,6 @@ using namespace writes_detail;
 
 WritesOnTheirWay& WritesOnTheirWay::shared() {
     static WritesOnTheirWay writes;
-    static const bool following = (readAgainInTheForeground(), true);
-    (void)following;
     return writes;
 }
 
@@ -276,7 +274,6 @@ WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& ses
     for (const auto id : unsentIds) tellEnded(id, false);
     for (const auto& entry : unsent) {
         ++untold.unsent[entry.kind];
-        if (const auto list = listOf(entry.kind, entry.record)) untold.unsentLists.insert(*list);
         if (entry.abandon) entry.abandon();
     }
     if (std::find(ended_.begin(), ended_.end(), session) == ended_.end()) ended_.push_back(session);
