@@ -540,4 +540,85 @@ TEST(OutcomeServerStopScriptTest, ASaveOutWhenThePlatformStopsIsSentAgainOnceItI
     EXPECT_NE(saved->body.find(kOffer), std::string::npos) << saved->body;
 }
 
+
+// The local platform stops once the feed and its cards are shown, and stays down: nothing of a save
+// reaches it. A save that did not hold is told each time, the same words from a swipe and from the
+// details; the card and the switch read not saved, and no save lights the My jobs tab, neither then
+// nor at the next launch, with the platform back on the same port and state.
+TEST(OutcomeServerStopScriptTest, ASaveWithThePlatformDownIsToldEachTimeAndLightsNoBadge) {
+    constexpr const char* kRefused = "The job could not be saved. Please try again.";
+    constexpr const char* kBadge = "My jobs(\u2022)";
+    constexpr const char* kNeverAsked = "/logos/schools/outcome-never-asked.png";
+    testsupport::TempHome home;
+    platformserver::ServerOptions options;
+    options.stateDirectory = home.path() / "platform";
+    auto first = std::make_unique<platformserver::PlatformServer>(options);
+    const int port = first->start();
+    options.port = port;
+    const PlatformThrough through(first->baseURL());
+    programtest::promptFromTheFeedForEveryone(*first);
+    // My jobs' list is held until the platform stops: the list's failure on screen says it is down.
+    first->injectFault({.path = programtest::kSavedList, .holdUntil = platformserver::Fault::Hold{kNeverAsked, 1}});
+    const std::string refusedShows = std::string("wait-for \"") + kRefused + "\" 30";
+    const auto path = programtest::writeScript(
+        home.path(), "save-with-the-platform-down.txt",
+        programtest::afterDemoSignIn({"wait-for Skip 60", "tap Skip", "wait-for jobad_card_view_cell 60",
+                                      "tap bottom_navigation_saved_item_title", "report held",
+                                      "wait-for Reload 120", "tap bottom_navigation_jobs_item_title",
+                                      "wait-for jobad_card_view_cell 30",
+                                      // The first swipe's explanation, then its save: refused.
+                                      "swipe jobad_card_view_cell right", refusedShows, "screen",
+                                      // Once its notice is gone, the same card swiped again.
+                                      "wait 6", "swipe jobad_card_view_cell right", refusedShows, "screen",
+                                      "wait 6", "tap jobad_card_view_action_button", "wait-for job_details_title 30",
+                                      "toggle save_job_button", refusedShows, "screen", "back",
+                                      "wait-for jobad_card_view_cell 30", "screen", "quit"}));
+    // Stopped once her feed is shown and My jobs' list is held, whenever that list was asked for.
+    std::promise<void> onMyJobs;
+    auto reached = onMyJobs.get_future();
+    auto running = std::async(std::launch::async, [&] {
+        bool told = false;
+        return runProgram({"--script", path}, std::chrono::seconds(240), true, [&](const std::string& line) {
+            if (!told && line.rfind("report held", 0) == 0) {
+                told = true;
+                onMyJobs.set_value();
+            }
+        });
+    });
+    const bool held = reached.wait_for(programtest::kDeadline) == std::future_status::ready &&
+                      first->waitForHeld(kNeverAsked, 1, programtest::kDeadline);
+    first->stop();
+    const auto sentToTheFirst = first->requests(kSaveJobAd).size();
+    first.reset();
+    const ProgramRun run = running.get();
+    ASSERT_TRUE(held) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(sentToTheFirst, 0u);
+    // Each refusal shows on the screen of the save that made it, from its command to the screen after it.
+    std::vector<std::string> told;
+    for (std::size_t from = 0; (from = run.output.find("\n> swipe jobad_card_view_cell right", from)) != std::string::npos; ++from) {
+        told.push_back(run.output.substr(from, run.output.find("\n> screen", from) - from));
+    }
+    const auto toggled = run.output.find("\n> toggle save_job_button");
+    ASSERT_NE(toggled, std::string::npos) << run.output;
+    told.push_back(run.output.substr(toggled, run.output.find("\n> screen", toggled) - toggled));
+    ASSERT_EQ(told.size(), 3u) << run.output;
+    for (const auto& shown : told) EXPECT_NE(shown.find(kRefused), std::string::npos) << shown;
+    const auto details = programtest::printedAfter(run, "toggle save_job_button");
+    EXPECT_NE(details.find("Save the offer: not saved"), std::string::npos) << details;
+    EXPECT_EQ(run.output.find(kBadge), std::string::npos) << run.output;
+
+    platformserver::PlatformServer second(options);
+    ASSERT_EQ(second.start(), port);
+    programtest::promptFromTheFeedForEveryone(second);
+    const auto relaunch = programtest::writeScript(home.path(), "relaunch.txt",
+                                                   {"wait-for bottom_navigation_saved_item_title 60", "wait 2",
+                                                    "screen", "quit"});
+    const ProgramRun next = runProgram({"--script", relaunch});
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_NE(next.output.find("My jobs"), std::string::npos) << next.output;
+    EXPECT_EQ(next.output.find(kBadge), std::string::npos) << next.output;
+    EXPECT_TRUE(second.requests(kSaveJobAd).empty());
+}
+
 }  // namespace
