@@ -516,3 +516,59 @@ TEST_F(LanguagesLostAnswerTest, ALanguageWhoseEveryTryWasCutStaysInHerListAndThe
     EXPECT_EQ(heldByTheServer(), both);
     EXPECT_EQ(kestrova::criteria_detail::latestLanguages(), both) << "settled: the server's list";
 }
+
+// The same cut, seen through her screens: inside the window the languages list and the list opened
+// again show Italian, marked as being saved, and its edit form opens on it; past the window the
+// server holds Italian and every screen shows the server's list.
+TEST_F(LanguagesLostAnswerTest, ALanguageWhoseEveryTryWasCutShowsOnHerScreensUntilTheServerHoldsIt) {
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::edition);
+    flow->start();
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u) << "no language yet: the add screen is up";
+    choose("ital", "Italian", "Professional working proficiency");
+    platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
+    const double leftAt = mainQueue.now();
+    driver.tap(driver.get("next_step_button_title"));
+    ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay("languages"); }));
+    driver.settle();
+    if (!driver.topLayer().message.empty()) driver.answerAlert("OK");
+    ASSERT_TRUE(writes.view("languages").unsettled) << "a try of it may still land";
+    ASSERT_TRUE(heldByTheServer().empty());
+    if (nav->viewControllers().size() == 3u) driver.back();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_TRUE(driver.findText("Italian")) << "inside the window, the list shows her last list";
+    EXPECT_TRUE(driver.findText("Being saved"));
+
+    // The list left and opened again, then Italian's own form.
+    const auto reopen = [&] {
+        driver.back();
+        driver.settle();
+        ASSERT_EQ(nav->viewControllers().size(), 1u);
+        flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::edition);
+        flow->start();
+        driver.settle();
+        ASSERT_EQ(nav->viewControllers().size(), 2u) << "a language is listed: the list is up";
+    };
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_TRUE(driver.findText("Italian")) << "the reopened list";
+    EXPECT_TRUE(driver.findText("Being saved"));
+    driver.tap(driver.get("Italian"));
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_TRUE(driver.findText("Professional working proficiency")) << "the reopened form, on Italian";
+    driver.back();
+
+    mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+    ASSERT_TRUE(waitThroughTries([&] { return !writes.view("languages").unsettled && !writes.onItsWay("languages"); }));
+    const std::vector<SpeakLanguage> italian{{"it", Level::professionalWorking}};
+    EXPECT_EQ(heldByTheServer(), italian) << "made again past the window";
+    driver.settle();
+    EXPECT_TRUE(driver.findText("Italian"));
+    EXPECT_FALSE(driver.findText("Being saved")) << "settled: the server's list";
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_TRUE(driver.findText("Italian"));
+    EXPECT_FALSE(driver.findText("Being saved"));
+}
