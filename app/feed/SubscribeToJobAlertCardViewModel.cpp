@@ -4,6 +4,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenOfAThing.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
@@ -79,7 +80,26 @@ void SubscribeToJobAlertCardViewModel::showWhatTheProfileHolds() {
     if (state.get() != shown) state.set(shown);
 }
 
+void SubscribeToJobAlertCardViewModel::showHerUnsettledChange() {
+    const auto last = herUnsettledChange(kJobAlertThing);
+    if (!last || last->kind != KeptRecord::Kind::jobAlert) return;
+    const auto subscribed = last->field("subscribed");
+    if (!subscribed) return;
+    // A card built while her change is unsettled (the feed rebuilt meanwhile) shows it, and shows
+    // what her profile holds once the registry settled it.
+    tappedIn_ = currentSession();
+    const auto shown = *subscribed == "true" ? State::clicked : State::notClicked;
+    if (state.get() != shown) state.set(shown);
+    std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
+    std::weak_ptr<const void> owner = weak_from_this();
+    WritesOnTheirWay::shared().watch(kJobAlertThing, owner, [weak](const WritesOnTheirWay::ThingView& view) {
+        if (view.unsettled) return;
+        if (auto self = weak.lock()) self->showWhatTheProfileHolds();
+    });
+}
+
 void SubscribeToJobAlertCardViewModel::didAppear() {
+    showHerUnsettledChange();
     if (isDisplayed) return;
     isDisplayed = true;
     trackCardEvent(TrackingEvent::feedCardDisplayed(TrackingEvent::FeedCardType::jobalert));

@@ -42,7 +42,8 @@ public:
     // server call; a refusal brings the offer back, and so does its end where the server does not
     // hold it. A tap while the card shows it subscribed does nothing.
     void didTap();
-    // The card came on screen: "feed_card_display" the first time only.
+    // The card came on screen: "feed_card_display" the first time only. Each time, her job-alert
+    // change that the registry holds unsettled, with no write of it on its way, is what it shows.
     void didAppear();
 
     SubscribeToJobAlertContentViewModel content() const;
@@ -51,6 +52,7 @@ private:
     // Her change ended (answered, refused, or settled where the server is): the card shows what
     // her profile now holds, while the session is still the tap's.
     void showWhatTheProfileHolds();
+    void showHerUnsettledChange();
 
     bool isDisplayed = false;
     SessionIdentity tappedIn_{};

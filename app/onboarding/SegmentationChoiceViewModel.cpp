@@ -12,6 +12,7 @@
 #include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenOfAThing.h"
 #include "app/ui/ErrorBanner.h"
 #include "services/Services/Services.h"
 
@@ -166,7 +167,15 @@ void SegmentationChoiceViewModel::followGoalOnItsWay() {
         }
     });
     const auto earlier = writes.onItsWay(kGoalThing);
-    if (!earlier) return;
+    if (!earlier) {
+        // Her last goal, unsettled with none of its tries out: what the screen shows until it settles.
+        const auto last = herUnsettledChange(kGoalThing);
+        const auto name = last && last->kind == KeptRecord::Kind::goal ? last->field("status") : std::nullopt;
+        for (const auto& known : kUniversalJourneyStatusCases) {
+            if (name && known.rawValue == *name) didSelectStatusSubject.send(known.value);
+        }
+        return;
+    }
     // The goal she confirmed last, on another screen, is what this one shows, waiting for its answer.
     for (const auto status : {UniversalJourneyStatus::knowYourSelf, UniversalJourneyStatus::exploreMarket,
                               UniversalJourneyStatus::createOpportunities}) {

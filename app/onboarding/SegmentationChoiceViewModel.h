@@ -50,7 +50,8 @@ public:
     enum class Source { onboarding, profile };
     static std::string_view rawValue(Source source) { return source == Source::onboarding ? "onboarding" : "profile"; }
 
-    // Sends nothing; the cards and the confirm button follow `currentStatus` at once.
+    // Sends nothing; the cards and the confirm button follow `currentStatus` at once, or her goal
+    // on its way, or her goal the registry holds unsettled (shown until it settles, then the server's).
     static std::shared_ptr<SegmentationChoiceViewModel> make(std::optional<UniversalJourneyStatus> currentStatus, Source source);
 
 private:

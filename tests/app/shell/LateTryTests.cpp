@@ -22,6 +22,7 @@
 #include "app/core/SignedInProfile.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "app/criteria/CriteriaSupport.h"
+#include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 #include "app/profile/EditProfileViewModel.h"
@@ -389,6 +390,12 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
         const auto view = manager->view(id);
         return view ? std::optional(view->saved) : std::nullopt;
     };
+    const auto listedOnItsWay = [&](const foundation::UUID& id) {
+        const auto saves = manager->savesOnTheirWay();
+        return std::any_of(saves.begin(), saves.end(), [&](const kestrova::JobAdModel& ad) { return ad.id == id; });
+    };
+    std::shared_ptr<kestrova::SubscribeToJobAlertCardViewModel> alertCard;
+    std::shared_ptr<kestrova::SegmentationChoiceViewModel> goalScreen;
     bool abroad = false, alert = false;
     kestrova::UniversalJourneyStatus status{};
     std::string lastName, title;
@@ -402,7 +409,8 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
          },
          [&] { manager->perform(JobAdSaveManager::Action::save(details), toSave); },
          [&] { return statusOf(toSave.id) == kestrova::Status::saved; },
-         [&] { return savedView(toSave.id) == true; },
+         // The details and its card read saved; My jobs lists it with the server's rows until it settles.
+         [&] { return savedView(toSave.id) == true && (!writes.view("jobAd:" + toSave.id.uuidString()).unsettled || listedOnItsWay(toSave.id)); },
          [&] {
              auto shown = toSave;
              shown.isSaved = true;
@@ -417,15 +425,31 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
              }
          },
          [&] { manager->perform(JobAdSaveManager::Action::unsave(details), toUnsave); },
-         [&] { return statusOf(toUnsave.id) != kestrova::Status::saved; }},
-        {"the job alert", "", kestrova::kJobAlertThing, [&] { alert = !serverProfile().isSubscribedJobNewsletter; },
+         [&] { return statusOf(toUnsave.id) != kestrova::Status::saved; },
+         [&] { return savedView(toUnsave.id) == false && !listedOnItsWay(toUnsave.id); }},
+        {"the job alert", "", kestrova::kJobAlertThing,
+         [&] {
+             alert = !serverProfile().isSubscribedJobNewsletter;
+             alertCard = nullptr;
+         },
          [&] { kestrova::shortlist_detail::sendJobsNewsletter(alert, [](const auto&) {}, {}); },
-         [&] { return serverProfile().isSubscribedJobNewsletter == alert; }},
+         [&] { return serverProfile().isSubscribedJobNewsletter == alert; },
+         // A card the feed builds while it is unsettled, kept on screen until it settles.
+         [&] {
+             using State = kestrova::SubscribeToJobAlertCardViewModel::State;
+             if (!alertCard) {
+                 alertCard = std::make_shared<kestrova::SubscribeToJobAlertCardViewModel>();
+                 alertCard->didAppear();
+             }
+             mainQueue.runUntilIdle();
+             return alertCard->state.get() == (alert ? State::clicked : State::notClicked);
+         }},
         {"her goal", rpc(2, "SetUniversalJourneyStatus"), kestrova::kGoalThing,
          [&] {
              const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
              status = held && *held == kestrova::UniversalJourneyStatus::exploreMarket ? kestrova::UniversalJourneyStatus::knowYourSelf
                                                                                        : kestrova::UniversalJourneyStatus::exploreMarket;
+             goalScreen = nullptr;
          },
          [&] {
              goal = kestrova::SegmentationChoiceViewModel::make(std::nullopt, kestrova::SegmentationChoiceViewModel::Source::profile);
@@ -435,6 +459,14 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
          [&] {
              const auto read = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
              return read && *read == status;
+         },
+         // Her goal screen opened again while it is unsettled, kept open until it settles.
+         [&] {
+             if (!goalScreen) {
+                 goalScreen = kestrova::SegmentationChoiceViewModel::make(std::nullopt, kestrova::SegmentationChoiceViewModel::Source::profile);
+             }
+             mainQueue.runUntilIdle();
+             return goalScreen->didSelectStatusSubject.value() == std::optional(status);
          }},
         {"a shortlist answer", "", "shortlist:" + offer.uuidString(),
          [&] {
@@ -467,7 +499,8 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
          [&] { return serverProfile().languages == nextLanguages; }},
         {"her criteria", rpc(1, "SetSearchCriteria"), "search criteria", [&] { abroad = !serverProfile().searchCriteria.abroadOnly; },
          [&] { kestrova::criteria_detail::saveSearchCriteria([&](auto& criteria) { criteria.abroadOnly = abroad; }, nullptr, nullptr); },
-         [&] { return serverProfile().searchCriteria.abroadOnly == abroad; }},
+         [&] { return serverProfile().searchCriteria.abroadOnly == abroad; },
+         [&] { return kestrova::criteria_detail::latestSearchCriteria().abroadOnly == abroad; }},
         {"her profile's fields", rpc(1, "UpdateProfile"), kestrova::kProfileThing,
          [&] {
              const char* names[] = {"Dupont", "Durand", "Martin", "Bernard", "Moreau"};
@@ -479,7 +512,12 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
              form->state.get()->lastName.set(lastName);
              form->save();
          },
-         [&] { return serverProfile().lastName == lastName; }},
+         [&] { return serverProfile().lastName == lastName; },
+         // Her profile form, opened again.
+         [&] {
+             const auto reopened = kestrova::EditProfileViewModel::make();
+             return reopened && reopened->state.get()->lastName.get() == lastName;
+         }},
         {"an experience edit", rpc(2, "UpsertExperience"), kestrova::experienceThing(experienceId),
          [&] { title = "Responsable " + std::to_string(round); },
          [&] {
