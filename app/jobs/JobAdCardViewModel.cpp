@@ -92,6 +92,8 @@ std::shared_ptr<JobAdCardViewModel> JobAdCardViewModel::make(JobAdModel jobAd, D
     auto model = std::shared_ptr<JobAdCardViewModel>(new JobAdCardViewModel(
         std::move(jobAd), std::move(presentDetailsSubject), std::move(jobadSaveManager), displayContext));
     model->subscribe();
+    // A card appearing is a screen of its ad: an ad whose read found no answer is read again.
+    if (model->jobadSaveManager) model->jobadSaveManager->readAgainIfUnknown(model->jobAd.id);
     return model;
 }
 

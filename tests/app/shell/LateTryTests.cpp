@@ -23,6 +23,7 @@
 #include "app/core/WritesOnTheirWay.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
+#include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 #include "app/profile/EditProfileViewModel.h"
@@ -629,6 +630,7 @@ void LateTryTest::runUnansweredRead(bool acrossAQuit) {
         {"cut every try", {.path = read, .count = 4, .cutConnection = true}, true},
         {"429 every try", {.path = read, .count = 4, .status = 429}, true},
     };
+    std::shared_ptr<kestrova::JobAdCardViewModel> card;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (saved()) {
@@ -663,8 +665,15 @@ void LateTryTest::runUnansweredRead(bool acrossAQuit) {
             quitAndRelaunch();
             mainQueue.advance(2 * http::kDefaultTimeoutInterval + 10);
         } else {
-            // A screen of the ad appears.
-            saveManager->readAgainIfUnknown(ad.id);
+            // A screen of the ad appears: a feed card, a search card, or the details (which ask for it).
+            using Card = kestrova::JobAdCardViewModel;
+            if (c.fault.status == 503) {
+                card = Card::make(ad, Card::DetailsSubject(), saveManager, Card::DisplayContext::feed(true));
+            } else if (c.fault.cutConnection) {
+                card = Card::make(ad, Card::DetailsSubject(), saveManager, Card::DisplayContext::search());
+            } else {
+                saveManager->readAgainIfUnknown(ad.id);
+            }
         }
         ASSERT_TRUE(waitThroughTries(settled)) << "read at the next chance";
         EXPECT_TRUE(saved()) << "the server ends with her save";
