@@ -169,14 +169,20 @@ void EditExperienceViewModel::followWriteOnItsWay() {
             formViewModel->store->experience.set(ExperienceStore(sent->experience).experience.get());
         }
     }
+    // Her last edit, unsettled with none of its tries out, is what the form opens on until the
+    // experience settles; then the form starts again from what the session holds.
+    auto showsHerUnsettledEdit = std::make_shared<bool>(false);
+    if (const auto last = herUnsettledChange(thing); last && last->kind == KeptRecord::Kind::experience) {
+        const auto sent = experienceEditNoted(last->field("form").value_or(""));
+        if (sent && sent->experience.id == std::optional(experience_.id)) {
+            formViewModel->store->experience.set(ExperienceStore(sent->experience).experience.get());
+            *showsHerUnsettledEdit = true;
+        }
+    }
     const bool deletion = writes.onItsWay(thing) == experienceWriteNote(std::nullopt);
-    showThing(thing, weak, [weak, deletion](bool onItsWay) {
+    const auto startAgain = [weak] {
         auto self = weak.lock();
         if (!self) return;
-        // Made on a screen she left: this one does not hold her while it runs.
-        self->mayLeaveWhileSaving.set(onItsWay);
-        (deletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(onItsWay);
-        if (onItsWay) return;
         // It has ended: the form starts again from what the session holds of the experience, so
         // that her next edit is built on it; an experience gone takes its screen with it.
         const auto profile = signedInProfile();
@@ -188,7 +194,20 @@ void EditExperienceViewModel::followWriteOnItsWay() {
             return;
         }
         self->formViewModel->store->experience.set(ExperienceStore(*kept).experience.get());
-    });
+    };
+    const auto settled = [showsHerUnsettledEdit, startAgain](const WritesOnTheirWay::ThingView& view) {
+        if (view.unsettled || !std::exchange(*showsHerUnsettledEdit, false)) return;
+        startAgain();
+    };
+    showThing(thing, weak, [weak, deletion, startAgain](bool onItsWay) {
+        auto self = weak.lock();
+        if (!self) return;
+        // Made on a screen she left: this one does not hold her while it runs.
+        self->mayLeaveWhileSaving.set(onItsWay);
+        (deletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(onItsWay);
+        if (onItsWay) return;
+        startAgain();
+    }, settled);
 }
 
 Node EditExperienceView::body() const {

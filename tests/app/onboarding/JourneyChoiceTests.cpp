@@ -179,7 +179,10 @@ TEST_F(JourneyChoiceTest, ASaveWhoseEveryTryWasLostIsToldOnceByTheNotice) {
         SCOPED_TRACE(row.name);
         platform.server().injectFault({.path = kSetStatus, .count = 4, .cutConnection = true});
         auto model = showChoice(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
-        driver.tap(driver.get(kKnowYourself));
+        // Opened while the earlier row's goal is still unsettled, the screen shows that goal chosen.
+        const auto shown = model->didSelectStatusSubject.value();
+        EXPECT_EQ(shown, sent > 0 ? std::optional(UniversalJourneyStatus::knowYourSelf) : std::nullopt);
+        if (shown != UniversalJourneyStatus::knowYourSelf) driver.tap(driver.get(kKnowYourself));
         driver.tap(driver.get(kConfirm));
         if (row.leaveDuringTheTries) {
             ASSERT_TRUE(platform.server().waitForArrivals(kSetStatus, sent + 1, std::chrono::seconds(30)));
@@ -229,7 +232,8 @@ TEST_F(JourneyChoiceTest, AGoalWhoseEveryTryWasLostIsSettledByReadingItBack) {
         std::optional<HeldAnswer> read;
         if (row.actedOnBeforeTheCut) read.emplace(platform.server(), platformserver::Fault{.path = kGetStatus});
         auto model = showChoice(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
-        driver.tap(driver.get(kExplore));
+        // An earlier row's goal still unsettled is what the screen opens on.
+        if (model->didSelectStatusSubject.value() != UniversalJourneyStatus::exploreMarket) driver.tap(driver.get(kExplore));
         driver.tap(driver.get(kConfirm));
         ASSERT_TRUE(writes.onItsWay(kestrova::kGoalThing).has_value());
         if (read) {

@@ -526,7 +526,15 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
              edit->formViewModel->store->update([&](kestrova::NewExperience& e) { e.title = title; });
              edit->updateExperience();
          },
-         [&] { return experience(serverProfile()).title == title; }},
+         [&] { return experience(serverProfile()).title == title; },
+         // The experience's form opened again from her profile.
+         [&] {
+             const auto shown = kestrova::signedInProfile();
+             if (!shown) return false;
+             const auto reopened = std::make_shared<kestrova::EditExperienceViewModel>(experience(*shown));
+             reopened->followWriteOnItsWay();
+             return reopened->formViewModel->store->experience.get().title == title;
+         }},
     };
     const std::string alertOn = rpc(1, "SubscribeJobsNewsletter"), alertOff = rpc(1, "UnsubscribeJobsNewsletter");
     enum class Lost { cutBeforeItActs, cutAfterItActed, carriedOutLate };
