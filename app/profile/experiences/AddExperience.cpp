@@ -15,6 +15,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/CreateKeys.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
@@ -214,10 +215,21 @@ void AddExperienceViewModel::confirm() {
         profileReadBack([sent = create_->sent, before = create_->before](const UserProfile& server) {
             return showsCreated(server, sent, before);
         }));
-    auto answerLost = std::make_shared<bool>(false);
     if (create_->entry) create_->earlierEntries.push_back(*create_->entry);
     create_->entry = entry;
     const Create create = *create_;
+    // The read of her experiences settles a lost answer: shown there, it was made, as an answer
+    // would have said, and the form closes as it would have.
+    auto lost = endedByItsRead(entry, [weak, create, added, entry](KeptEnd settled) {
+        endedByTheirOwnRead().erase(entry);
+        if (settled.failed) return;
+        CreateKeys::shared().settle(create.key);
+        for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
+        for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);
+        auto self = weak.lock();
+        if (self && self->create_ && self->create_->key == create.key) self->create_.reset();
+        added.send(reactive::Unit{});
+    });
     keepUntilDone<UserProfile, UserProfileServiceError>(
         services->userProfile.upsertExperience(create.sent, create.key, create.replaces),
         [added, carried = create.carried, sender = sessionOwner()](const UserProfile& profile) {
@@ -231,7 +243,7 @@ void AddExperienceViewModel::confirm() {
             }
             added.send(reactive::Unit{});
         },
-        [weak, create, session, entry, answerLost, added](KeptEnd end) {
+        [weak, create, session, entry, endLost = std::move(lost.onEnd)](KeptEnd end) {
             // Until its outcome is known, the create is the one every form of the same experience
             // sends; once known, the next is a new create.
             if (end.outcomeUnknown) {
@@ -242,20 +254,8 @@ void AddExperienceViewModel::confirm() {
                                                     create.replaces, coding::JSONEncoder().encodeToString(create.sent));
                 // The next profile that shows what it made settles it.
                 followExperienceCreatesShownByReads();
-                // The read of her experiences settles it: shown there, it was made, as an answer
-                // would have said, and the form closes as it would have.
-                *answerLost = true;
                 endedByTheirOwnRead().insert(entry);
-                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added, entry](bool done) {
-                    endedByTheirOwnRead().erase(entry);
-                    if (!done) return;
-                    CreateKeys::shared().settle(create.key);
-                    for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
-                    for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);
-                    auto self = weak.lock();
-                    if (self && self->create_ && self->create_->key == create.key) self->create_.reset();
-                    added.send(reactive::Unit{});
-                });
+                endLost(end);
             } else {
                 CreateKeys::shared().settle(create.key);
             }
@@ -284,7 +284,7 @@ void AddExperienceViewModel::confirm() {
             if (end.failed && !end.outcomeUnknown) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         },
-        KeptAs::enteredUntilKnown(entry, [answerLost] { return *answerLost; }).onceSlow([weak] {
+        std::move(lost.as).onceSlow([weak] {
             if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
         }));
 }
