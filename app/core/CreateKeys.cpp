@@ -28,7 +28,7 @@ std::optional<foundation::UUID> CreateKeys::keyFor(CreateKind kind, const std::s
 
 void CreateKeys::outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
                                 const SessionIdentity& session, std::any content, std::vector<foundation::UUID> replaces,
-                                std::string sent) {
+                                std::string sent, std::optional<std::vector<std::string>> before) {
     {
         std::lock_guard lock(mutex_);
         dropEndedSessions();
@@ -36,7 +36,7 @@ void CreateKeys::outcomeUnknown(CreateKind kind, const std::string& digest, cons
         if (!(session == currentSession())) return;
         // The latest last: the one a new form brings back.
         std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
-        entries_.push_back({kind, digest, key, session, std::move(content), std::move(replaces), std::move(sent)});
+        entries_.push_back({kind, digest, key, session, std::move(content), std::move(replaces), std::move(sent), std::move(before)});
     }
     changed();
 }
@@ -46,7 +46,7 @@ std::optional<CreateKeys::Unknown> CreateKeys::latestUnknown(CreateKind kind) {
     dropEndedSessions();
     const auto found = std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& entry) { return entry.kind == kind; });
     if (found == entries_.rend()) return std::nullopt;
-    return Unknown{found->key, found->digest, found->content, found->replaces, found->sent};
+    return Unknown{found->key, found->digest, found->content, found->replaces, found->sent, found->before};
 }
 
 std::vector<CreateKeys::Unknown> CreateKeys::unknown(CreateKind kind) {
@@ -54,7 +54,7 @@ std::vector<CreateKeys::Unknown> CreateKeys::unknown(CreateKind kind) {
     dropEndedSessions();
     std::vector<Unknown> out;
     for (const auto& entry : entries_) {
-        if (entry.kind == kind) out.push_back({entry.key, entry.digest, entry.content, entry.replaces, entry.sent});
+        if (entry.kind == kind) out.push_back({entry.key, entry.digest, entry.content, entry.replaces, entry.sent, entry.before});
     }
     return out;
 }
@@ -71,7 +71,7 @@ std::vector<CreateKeys::Carried> CreateKeys::carried(const SessionIdentity& sess
     std::lock_guard lock(mutex_);
     std::vector<Carried> out;
     for (const auto& entry : entries_) {
-        if (entry.session == session && !entry.sent.empty()) out.push_back({entry.kind, entry.digest, entry.key, entry.sent, entry.replaces});
+        if (entry.session == session && !entry.sent.empty()) out.push_back({entry.kind, entry.digest, entry.key, entry.sent, entry.replaces, entry.before});
     }
     return out;
 }
@@ -82,7 +82,7 @@ void CreateKeys::carryOver(Carried create) {
         dropEndedSessions();
         std::erase_if(entries_, [&](const Entry& entry) { return entry.key == create.key; });
         entries_.push_back({create.kind, std::move(create.digest), create.key, currentSession(), std::any{}, std::move(create.replaces),
-                            std::move(create.sent)});
+                            std::move(create.sent), std::move(create.before)});
     }
     changed();
 }

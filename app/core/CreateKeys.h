@@ -33,10 +33,13 @@ public:
     // session; none when there is none (a new create then takes a new key).
     std::optional<foundation::UUID> keyFor(CreateKind kind, const std::string& digest);
     // The create of `kind` with this content, sent with `key` in `session`, ended without an answer;
-    // `content` is what it sent (for a form that brings it back) and `replaces` the keys it named.
+    // `content` is what it sent (for a form that brings it back) and `replaces` the keys it named;
+    // `before`, the ids of what of its kind she had as it first left (none: not known), so that an
+    // identical record she had already is never taken for what it made, in this run or the next.
     void outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
                         const SessionIdentity& session, std::any content = {},
-                        std::vector<foundation::UUID> replaces = {}, std::string sent = {});
+                        std::vector<foundation::UUID> replaces = {}, std::string sent = {},
+                        std::optional<std::vector<std::string>> before = std::nullopt);
 
     // A create whose outcome is unknown, as it was sent.
     struct Unknown {
@@ -46,6 +49,7 @@ public:
         std::vector<foundation::UUID> replaces;
         // What it sent, in its own encoding: all a launch after a quit has of it.
         std::string sent{};
+        std::optional<std::vector<std::string>> before{};
     };
     // The latest create of `kind` whose outcome is unknown in the current session; none when there
     // is none.
@@ -64,6 +68,8 @@ public:
         foundation::UUID key;
         std::string sent;
         std::vector<foundation::UUID> replaces;
+        // None: the run that kept it did not say (an older carry file).
+        std::optional<std::vector<std::string>> before{};
         bool operator==(const Carried&) const = default;
     };
     // Those of `session` that said what they sent, in the order they were kept.
@@ -83,6 +89,7 @@ private:
         std::any content;
         std::vector<foundation::UUID> replaces;
         std::string sent{};
+        std::optional<std::vector<std::string>> before{};
     };
     // Under mutex_: drops the keys of sessions that have ended.
     void dropEndedSessions();

@@ -24,6 +24,10 @@ struct EndedByItsRead {
     KeptAs as;
 };
 
+// An owner whose end does more at once (its screens, its counts) hands only a lost end to `onEnd`
+// (failed, its outcome unknown): the callback then hears that end's settle alone, `KeptEnd{}` when
+// the read showed the write done, else the lost end as it was.
+//
 // `readNow`, when it gives one, is the read of this end in place of the entry's (a read made
 // already on the way, whose answer is passed on).
 inline EndedByItsRead endedByItsRead(WritesOnTheirWay::Id entry, std::function<void(KeptEnd)> onEnd,

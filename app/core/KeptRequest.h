@@ -86,6 +86,10 @@ public:
     // `asked`, and a try of it whose answer was lost leaves the thing unsettled until it can no
     // longer land, when the registry tells by `asked` whether that try landed late.
     KeptAs on(std::string thing, WritesOnTheirWay::ReadBack asked, std::string note = {}) && {
+#ifndef NDEBUG
+        // Stopped at the caller; an optimised build logs it once, as the write is entered.
+        if (!asked) WritesOnTheirWay::enteredWithoutItsRead(thing);
+#endif
         thing_ = std::move(thing);
         asks_ = std::move(asked);
         note_ = std::move(note);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
 #include "monitoring/Monitoring.h"
@@ -133,7 +134,14 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
             keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion, {}, keptAtTheEnd, keptAsChange);
         },
         keptAsChange};
-    auto as = KeptAs::entered(entry).on(thing, change.holds).lastChangeCheckedBy(change.holds, change.makeAgain, change.kept);
+    auto lost = endedByItsRead(entry, [onValue, onEnd](KeptEnd settled) {
+        if (!settled.failed) {
+            if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
+        }
+        // Done, or not known either way (the registry tells her it may not have been saved).
+        if (onEnd) onEnd(false);
+    });
+    auto as = std::move(lost.as).on(thing, change.holds).lastChangeCheckedBy(change.holds, change.makeAgain, change.kept);
     if (isDeletion) as = std::move(as).deletion();
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
     keepUntilDone<UserProfile, UserProfileServiceError>(
@@ -145,7 +153,7 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
         },
         // Whether the outcome is unknown is the end's, over all the tries: a try the server said
         // nothing about after a lost one leaves it unknown, whatever the last failure was.
-        [entry, answered, onValue, onEnd](KeptEnd end) {
+        [answered, onValue, onEnd, endLost = std::move(lost.onEnd)](KeptEnd end) {
             const bool failed = end.failed;
             if (!failed && !*answered) {
                 // A deletion found done by a later try has no profile of its own: the server's is read.
@@ -159,13 +167,7 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
                 if (onEnd) onEnd(failed);
                 return;
             }
-            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd](bool done) {
-                if (done) {
-                    if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
-                }
-                // Done, or not known either way (the registry tells her it may not have been saved).
-                if (onEnd) onEnd(false);
-            });
+            endLost(end);
         },
         std::move(as));
     return entry;

@@ -202,8 +202,20 @@ public:
     // holds it). A write on a thing is never entered without it: it is how its lost answer is read
     // back (unless the entry was given a read-back already) and how the thing's window tells her
     // change from what the server held. `note` says which of the thing's writes it is to a screen
-    // that shows it on its way (the answer she gave, say).
+    // that shows it on its way (the answer she gave, say). Entered without a read, the write is its
+    // caller's fault: see `enteredWithoutItsRead`.
     void onThing(Id id, std::string thing, ReadBack read, std::string note = {});
+    // The note of a write on its thing already (entered with its read), for a screen that shows it
+    // on its way.
+    void setNote(Id id, std::string note);
+    // A write on `thing` was entered without its read. A debug build stops here, naming the thing,
+    // so that the caller is found by its first test. An optimised build logs the refusal and lets
+    // the write go on, in its turn on the thing: dropping it, or letting it leave out of turn, would
+    // lose her change or let it overtake an earlier one, while without its read a lost answer is
+    // only told as one that could not be checked.
+    static void enteredWithoutItsRead(const std::string& thing);
+    // The `made` overloads without a read are for writes on no thing; one on a thing gets its read
+    // here, or through KeptAs::on.
     // `go` once no write made before it on its thing is still being tried (at once when none is,
     // or when it names no thing). Never, when the entry goes first (dropped, abandoned).
     void whenItsTurn(Id id, std::function<void()> go);

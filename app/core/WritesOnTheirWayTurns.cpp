@@ -6,6 +6,8 @@
 #include "app/core/WritesOnTheirWay.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,7 +47,27 @@ bool WritesOnTheirWay::earlierBeingTried(Id id, const std::string& thing) const 
     });
 }
 
+void WritesOnTheirWay::enteredWithoutItsRead(const std::string& thing) {
+#ifndef NDEBUG
+    std::fprintf(stderr, "kestrova: a write on %s was entered without its read; give onThing or KeptAs::on the read of what it asks\n",
+                 thing.c_str());
+    std::fflush(stderr);
+    std::abort();
+#else
+    const auto& env = AppEnvironment::current();
+    if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(logging::Level::error)) return;
+    logging::labelled(env.monitoring->logger, "WritesOnTheirWay")
+        .error("Write on a thing entered without its read: its lost answer cannot be read back", {{"thing", thing}});
+#endif
+}
+
+void WritesOnTheirWay::setNote(Id id, std::string note) {
+    if (const auto found = entries_.find(id); found != entries_.end()) found->second.note = std::move(note);
+    tellWatchers();
+}
+
 void WritesOnTheirWay::onThing(Id id, std::string thing, ReadBack read, std::string note) {
+    if (!read) enteredWithoutItsRead(thing);
     if (const auto found = entries_.find(id); found != entries_.end()) {
         if (!found->second.readBack) found->second.readBack = std::move(read);
         // A change of hers, not one made again for her: its rounds start anew.

@@ -24,6 +24,7 @@
 
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionIdentity.h"
 #include "app/core/WritesOnTheirWay.h"
@@ -260,6 +261,7 @@ private:
             return same(held, list) || same(again, held);
         }));
         lastChangeIs(queued->entry, list, queued->herList->before);
+        auto lost = endedByItsRead(queued->entry, [this, run, queued](KeptEnd settled) { settledByRead(run, queued, !settled.failed); });
         keepUntilDone(
             send_(list),
             [this, run, queued, sender](const UserProfile& profile) {
@@ -272,13 +274,8 @@ private:
                 changed_.send();
                 if (queued->onSaved) queued->onSaved(profile);
             },
-            [this, run, queued](KeptEnd end) {
-                if (end.outcomeUnknown) {
-                    WritesOnTheirWay::shared().unknownOutcome(queued->entry, [this, run, queued](bool done) {
-                        settledByRead(run, queued, done);
-                    });
-                    return;
-                }
+            [this, run, queued, endLost = std::move(lost.onEnd)](KeptEnd end) {
+                if (end.outcomeUnknown) return endLost(end);
                 landed(*run, queued);
                 // A refused save leaves her last list as it was before it.
                 if (end.failed) mine_ = Mine{run->session, queued->herList->before.value_or(base(run.get()))};
@@ -287,7 +284,7 @@ private:
                 if (queued->onEnd) queued->onEnd(end.failed);
                 if (current() == run) sendNext(run);
             },
-            KeptAs::entered(queued->entry)
+            std::move(lost.as)
                 .on(name_, profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }))
                 .kept(carry_(list, queued->herList->before)));
     }

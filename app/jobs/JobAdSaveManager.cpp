@@ -9,6 +9,7 @@
 #include "Analytics/ContentContext.h"
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
@@ -575,9 +576,6 @@ void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
 
 void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
-    // Heard at the end, over all its tries: a later try's failure after a lost answer leaves the
-    // outcome unknown, whatever that last failure was. Asked again by the registry right after.
-    auto outcomeUnknown = std::make_shared<bool>(false);
     // Whether the last try failed without a read of the ad after it (the server said nothing about
     // it), rather than with a lost answer its read-back did not find carried out. Noted where the
     // failure arrives, read where the end is delivered, on the main queue.
@@ -585,6 +583,23 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
     // Whether the service's read of the ad after the last try answered, showing another state.
     auto readAnswered = std::make_shared<std::atomic<bool>>(false);
     const bool tracked = !queued->carried;
+    // No try was answered: kept as unknown (she hears it may not have been saved, a logout does not
+    // wait for it, a quit keeps it) until a read shows it done. When nothing read the ad since its
+    // last try, it is read first, and settled by it when it shows it done; when the service's read
+    // after it answered with another state, a read was made, and is passed on as one.
+    auto lost = endedByItsRead(
+        queued->entry,
+        [weak, queued](KeptEnd settled) {
+            auto self = weak.lock();
+            if (self && !settled.failed) self->readShows(queued, true);
+        },
+        [queued, unreadSince, readAnswered]() -> WritesOnTheirWay::ReadBack {
+            if (readAnswered->load()) {
+                return [](const std::function<void(WritesOnTheirWay::ReadShows)>& shows) { shows(WritesOnTheirWay::ReadShows::notDone); };
+            }
+            if (unreadSince->load()) return actionHeld(queued->action, queued->jobAd.id);
+            return nullptr;
+        });
     keepUntilDone(
         serverRequest(queued->action, queued->jobAd.id, tracked).mapError([unreadSince, readAnswered](const JobServiceError& error) {
             unreadSince->store(!error.isOutcomeUnknown());
@@ -594,32 +609,15 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
         [queued, tracked](reactive::Unit) {
             if (tracked) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
         },
-        [weak, queued, outcomeUnknown, unreadSince, readAnswered, tracked](KeptEnd end) {
+        [weak, queued, tracked, endLost = std::move(lost.onEnd)](KeptEnd end) {
             const bool failure = end.failed;
             const bool unknown = failure && end.outcomeUnknown;
-            *outcomeUnknown = unknown;
             // An unknown outcome is tracked once a read shows it.
             if (tracked && failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
             auto self = weak.lock();
             if (self) self->landed(queued, failure, unknown);
             if (self) self->viewChanged.send(queued->jobAd.id);
-            // No try was answered: kept as unknown (she hears it may not have been saved, a logout
-            // does not wait for it, a quit keeps it) until a read shows it done. When nothing read
-            // the ad since its last try, it is read first, and settled by it when it shows it done.
-            if (unknown) {
-                auto& writes = WritesOnTheirWay::shared();
-                if (unreadSince->load()) writes.readBackWith(queued->entry, actionHeld(queued->action, queued->jobAd.id));
-                // The service's read answered with another state: a read was made, and is passed on as one.
-                if (readAnswered->load()) {
-                    writes.readBackWith(queued->entry, [](const std::function<void(WritesOnTheirWay::ReadShows)>& shows) {
-                        shows(WritesOnTheirWay::ReadShows::notDone);
-                    });
-                }
-                writes.unknownOutcome(queued->entry, [weak, queued](bool done) {
-                    auto self = weak.lock();
-                    if (self && done) self->readShows(queued, true);
-                });
-            }
+            if (unknown) endLost(end);
             // Not a refusal to tell her: one her later actions on the ad replace. An open outcome
             // keeps its telling for the read that settles it.
             if (failure && !unknown && self && self->hasActionOnItsWay(queued->jobAd.id)) {
@@ -628,8 +626,7 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
         },
         // A lost answer leaves its entry open: the read that settles it ends it, and a quit before
         // that keeps it for the next launch.
-        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return *outcomeUnknown; })
-            .on(jobAdThing(queued->jobAd.id), actionHeld(queued->action, queued->jobAd.id)));
+        std::move(lost.as).on(jobAdThing(queued->jobAd.id), actionHeld(queued->action, queued->jobAd.id)));
 }
 
 void JobAdSaveManager::noteLastChange(const std::shared_ptr<Queued>& queued) {

@@ -9,6 +9,7 @@
 #include "NetworkKit/ConfigService.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/ScreenOfAThing.h"
@@ -387,7 +388,26 @@ void EditProfileViewModel::save() {
         WriteKind::profile, currentSession(),
         WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak), nullptr,
         profileReadBack([sent = form->form](const UserProfile& server) { return holdsFields(server, sent); }));
-    auto answerLost = std::make_shared<bool>(false);
+    // No try answered: the registry reads the server back and tells her, once, when the read does
+    // not show it; the form only gives her the controls back. Settled before the thing is free, so
+    // that a form opened meanwhile starts from what it learns.
+    auto lost = endedByItsRead(entry, [weak, edit](KeptEnd settled) {
+        const bool done = !settled.failed;
+        const bool read = profileReadBackSince(edit.failedAt);
+        if (done) {
+            unsavedEdit().reset();
+        } else {
+            // Her change may still be the server's: what she sent is what every form starts from
+            // until a later read of the server says otherwise.
+            unsavedEdit() = UnsavedEdit{edit.sessions, sessionOwner(), edit.fields, edit.studyCountry};
+        }
+        auto self = weak.lock();
+        if (!self) return;
+        if (done) {
+            self->snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
+        }
+        self->afterReadBack(read);
+    });
     keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,
         [weak, sender](const UserProfileModel& model) {
@@ -400,40 +420,20 @@ void EditProfileViewModel::save() {
             // The saved profile reaches the session whatever became of the screen.
             publishProfile(model.toUserProfile(), sender);
         },
-        [weak, edit = std::move(edit), entry, answerLost](KeptEnd end) {
+        [weak, edit = std::move(edit), endLost = std::move(lost.onEnd)](KeptEnd end) {
             slowProfileSave() = false;
             if (!end.failed) {
                 if (auto self = weak.lock()) self->isLoading.set(false);
                 return;
             }
             if (end.outcomeUnknown) {
-                // No try answered: the registry reads the server back and tells her, once, when the
-                // read does not show it; the form only gives her the controls back. Settled before
-                // the thing is free, so that a form opened meanwhile starts from what it learns.
-                *answerLost = true;
-                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, edit](bool done) {
-                    const bool read = profileReadBackSince(edit.failedAt);
-                    if (done) {
-                        unsavedEdit().reset();
-                    } else {
-                        // Her change may still be the server's: what she sent is what every form
-                        // starts from until a later read of the server says otherwise.
-                        unsavedEdit() = UnsavedEdit{edit.sessions, sessionOwner(), edit.fields, edit.studyCountry};
-                    }
-                    auto self = weak.lock();
-                    if (!self) return;
-                    if (done) {
-                        self->snackbarViewModel.set(
-                            SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
-                    }
-                    self->afterReadBack(read);
-                });
+                endLost(end);
                 return;
             }
             if (auto self = weak.lock()) self->errorBannerViewModel.set(technicalErrorBanner());
             readBackAfterFailedSave(weak, edit.fields, edit.studyCountry);
         },
-        profileUpdateChecked(KeptAs::enteredUntilKnown(entry, [answerLost] { return *answerLost; }), *form).onceSlow([weak] {
+        profileUpdateChecked(std::move(lost.as), *form).onceSlow([weak] {
             // Forms opened on her profile meanwhile let her go too.
             slowProfileSave() = true;
             notifySlowProfileSave();

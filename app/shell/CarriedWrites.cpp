@@ -324,13 +324,16 @@ struct CarriedCreate {
         container.encode("digest", create.digest);
         container.encode("sent", create.sent);
         container.encode("replaces", create.replaces);
+        if (create.before) container.encode("before", *create.before);
     }
     static CarriedCreate decode(const coding::Decoder& decoder) {
         const auto container = decoder.container();
         if (container.decode<std::string>("kind") != "experience") return {{CreateKind::experience, {}, {}, {}, {}}, false};
         return {{CreateKind::experience, container.decode<std::string>("digest"), container.decode<foundation::UUID>("key"),
                  container.decode<std::string>("sent"),
-                 container.decodeIfPresent<std::vector<foundation::UUID>>("replaces").value_or(std::vector<foundation::UUID>{})},
+                 container.decodeIfPresent<std::vector<foundation::UUID>>("replaces").value_or(std::vector<foundation::UUID>{}),
+                 // A file that does not say what was there before leaves it unknown.
+                 container.decodeIfPresent<std::vector<std::string>>("before")},
                 true};
     }
 };

@@ -8,6 +8,7 @@
 #include "UserProfileService/ProfileCompletion.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
@@ -70,23 +71,25 @@ void sendTalentStatus(const SetTalentStatusForm& form,
     // Heard at the end: a failure the server said nothing about, after a try that lost its answer,
     // leaves the outcome unknown, which the last answer alone does not say.
     auto heard = std::make_shared<std::optional<std::pair<TalentStatusResult, bool>>>();
+    auto lost = endedByItsRead(entry, [heard, answered](KeptEnd settled) {
+        if (!*heard) return;
+        const auto profile = signedInProfile();
+        if (!settled.failed && profile) return answered(TalentStatusResult::success(*profile), false);
+        // Neither way: the registry told her it may not have been saved.
+        answered(heard->value().first, true);
+    });
     keepUntilDone(setTalentStatus(form),
                   [heard, sender = sessionOwner()](const TalentStatusResult& result) {
                       const bool dropped = result.isSuccess() && !publishProfile(result.value(), sender);
                       *heard = std::pair{result, dropped};
                   },
-                  [heard, answered = std::move(answered), entry, session, source = std::move(source),
-                   screen = std::move(screen)](KeptEnd end) {
+                  [heard, answered, session, source = std::move(source), screen = std::move(screen),
+                   endLost = std::move(lost.onEnd)](KeptEnd end) {
                       if (!*heard) return;
                       const auto [result, dropped] = **heard;
+                      // A result carries its failure as a value: the end is told as the lost one it is.
                       if (result.isFailure() && (end.outcomeUnknown || result.error().isUnknownOutcome())) {
-                          WritesOnTheirWay::shared().unknownOutcome(entry, [answered, result](bool done) {
-                              const auto profile = signedInProfile();
-                              if (done && profile) return answered(TalentStatusResult::success(*profile), false);
-                              // Neither way: the registry told her it may not have been saved.
-                              answered(result, true);
-                          });
-                          return;
+                          return endLost(KeptEnd{true, true});
                       }
                       answered(result, dropped);
                       if (result.isSuccess()) return;
@@ -100,7 +103,7 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                               source, "Shortlist choice", screen),
                           session);
                   },
-                  KeptAs::entered(entry)
+                  std::move(lost.as)
                       .on(kOptinThing, profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
                               return server.isShortlistOptin == optin;
                           }))

@@ -15,6 +15,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/CreateKeys.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
@@ -50,15 +51,17 @@ std::set<std::string> experienceIds(const std::optional<UserProfile>& profile) {
 
 // Whether her profile, as the server last showed it, holds an experience this create made: one with
 // every field the create sent that was not on her profile before the create left (`before`, its
-// ids), so that an identical experience she had already is never taken for it. A create carried by
-// a quit does not know what was there before it (`before` none): any experience with its fields is it.
+// ids), so that an identical experience she had already is never taken for it. A create whose
+// `before` is not known (carried by an older run's file) is shown by nothing: an identical entry
+// may be hers from before, so its form comes back, and sent with its key it is stored once.
 bool showsCreated(const UserProfile& profile, const UpsertExperienceForm& form, const std::optional<std::set<std::string>>& before) {
+    if (!before) return false;
     const auto& sent = form.experience;
     const auto contractKey = [](const std::optional<ContractType>& contract) {
         return contract ? std::optional<std::string>(contract->key) : std::nullopt;
     };
     return std::any_of(profile.experiences.begin(), profile.experiences.end(), [&](const Experience& kept) {
-        if (before && before->contains(kept.id.uuidString())) return false;
+        if (before->contains(kept.id.uuidString())) return false;
         return kept.type == sent.type && kept.title == sent.title && kept.organization.name == sent.organization.name &&
                kept.location.locationGooglePlaceId == sent.location.locationGooglePlaceId && kept.startTime == sent.startTime &&
                kept.endTime == sent.endTime && contractKey(kept.contractTypeObject) == contractKey(sent.contractTypeObject);
@@ -72,7 +75,8 @@ struct LostCreate {
     UpsertExperienceForm sent;
     std::vector<WritesOnTheirWay::Id> sameKeyEntries;
     std::vector<WritesOnTheirWay::Id> replacedEntries;
-    // The ids of her experiences before the create first left; none when a quit carried it.
+    // The ids of her experiences before the create first left; none when not known (a create an
+    // older run's quit carried).
     std::optional<std::set<std::string>> before;
 };
 
@@ -82,7 +86,9 @@ std::optional<LostCreate> lostCreateOf(const CreateKeys::Unknown& unknown) {
     if (const auto* lost = std::any_cast<LostCreate>(&unknown.content)) return *lost;
     if (unknown.sent.empty()) return std::nullopt;
     try {
-        return LostCreate{coding::JSONDecoder().decode<UpsertExperienceForm>(unknown.sent), {}, {}, std::nullopt};
+        std::optional<std::set<std::string>> before;
+        if (unknown.before) before.emplace(unknown.before->begin(), unknown.before->end());
+        return LostCreate{coding::JSONDecoder().decode<UpsertExperienceForm>(unknown.sent), {}, {}, std::move(before)};
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -214,10 +220,21 @@ void AddExperienceViewModel::confirm() {
         profileReadBack([sent = create_->sent, before = create_->before](const UserProfile& server) {
             return showsCreated(server, sent, before);
         }));
-    auto answerLost = std::make_shared<bool>(false);
     if (create_->entry) create_->earlierEntries.push_back(*create_->entry);
     create_->entry = entry;
     const Create create = *create_;
+    // The read of her experiences settles a lost answer: shown there, it was made, as an answer
+    // would have said, and the form closes as it would have.
+    auto lost = endedByItsRead(entry, [weak, create, added, entry](KeptEnd settled) {
+        endedByTheirOwnRead().erase(entry);
+        if (settled.failed) return;
+        CreateKeys::shared().settle(create.key);
+        for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
+        for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);
+        auto self = weak.lock();
+        if (self && self->create_ && self->create_->key == create.key) self->create_.reset();
+        added.send(reactive::Unit{});
+    });
     keepUntilDone<UserProfile, UserProfileServiceError>(
         services->userProfile.upsertExperience(create.sent, create.key, create.replaces),
         [added, carried = create.carried, sender = sessionOwner()](const UserProfile& profile) {
@@ -231,7 +248,7 @@ void AddExperienceViewModel::confirm() {
             }
             added.send(reactive::Unit{});
         },
-        [weak, create, session, entry, answerLost, added](KeptEnd end) {
+        [weak, create, session, entry, endLost = std::move(lost.onEnd)](KeptEnd end) {
             // Until its outcome is known, the create is the one every form of the same experience
             // sends; once known, the next is a new create.
             if (end.outcomeUnknown) {
@@ -239,23 +256,13 @@ void AddExperienceViewModel::confirm() {
                 if (create.entry) sameKey.push_back(*create.entry);
                 CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session,
                                                     LostCreate{create.sent, std::move(sameKey), create.replacedEntries, create.before},
-                                                    create.replaces, coding::JSONEncoder().encodeToString(create.sent));
+                                                    create.replaces, coding::JSONEncoder().encodeToString(create.sent),
+                                                    create.before ? std::optional(std::vector<std::string>(create.before->begin(), create.before->end()))
+                                                                  : std::nullopt);
                 // The next profile that shows what it made settles it.
                 followExperienceCreatesShownByReads();
-                // The read of her experiences settles it: shown there, it was made, as an answer
-                // would have said, and the form closes as it would have.
-                *answerLost = true;
                 endedByTheirOwnRead().insert(entry);
-                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added, entry](bool done) {
-                    endedByTheirOwnRead().erase(entry);
-                    if (!done) return;
-                    CreateKeys::shared().settle(create.key);
-                    for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
-                    for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);
-                    auto self = weak.lock();
-                    if (self && self->create_ && self->create_->key == create.key) self->create_.reset();
-                    added.send(reactive::Unit{});
-                });
+                endLost(end);
             } else {
                 CreateKeys::shared().settle(create.key);
             }
@@ -284,7 +291,7 @@ void AddExperienceViewModel::confirm() {
             if (end.failed && !end.outcomeUnknown) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         },
-        KeptAs::enteredUntilKnown(entry, [answerLost] { return *answerLost; }).onceSlow([weak] {
+        std::move(lost.as).onceSlow([weak] {
             if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
         }));
 }

@@ -75,8 +75,8 @@ private:
         std::vector<WritesOnTheirWay::Id> earlierEntries;
         std::vector<WritesOnTheirWay::Id> replacedEntries;
         std::optional<WritesOnTheirWay::Id> entry;  // of the latest send
-        // The ids of her experiences before its first send: what it made is none of them. None when
-        // a quit carried it, and nothing tells what was there before.
+        // The ids of her experiences before its first send: what it made is none of them. A quit
+        // carries them; none when an older run's carry did not say what was there before.
         std::optional<std::set<std::string>> before;
     };
     std::optional<Create> create_;

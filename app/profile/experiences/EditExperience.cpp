@@ -156,7 +156,7 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
         form ? keptExperienceEdit(*form) : std::nullopt);
     // A form opened again on the experience meanwhile shows what is on its way.
     // Its read-back was given as it was entered: the note is what this adds.
-    WritesOnTheirWay::shared().onThing(entry, thing, nullptr, experienceWriteNote(form));
+    WritesOnTheirWay::shared().setNote(entry, experienceWriteNote(form));
 }
 
 void EditExperienceViewModel::followWriteOnItsWay() {

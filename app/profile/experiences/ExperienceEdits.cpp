@@ -89,7 +89,7 @@ std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& re
         WriteKind::profile, thing, services->userProfile.upsertExperience(*form, std::nullopt, {}), nullptr, nullptr,
         [sent = *form](const UserProfile& server) { return holdsExperienceEdit(server, sent); }, {}, false, {}, record);
     // Its read-back was given as it was entered: the note is what this adds.
-    WritesOnTheirWay::shared().onThing(entry, thing, nullptr, experienceWriteNote(form));
+    WritesOnTheirWay::shared().setNote(entry, experienceWriteNote(form));
     return entry;
 }
 
@@ -105,7 +105,7 @@ std::optional<WritesOnTheirWay::LastChange> carriedExperienceEditChange(const Ke
                                             const auto entry = keepProfileWriteUntilDone(
                                                 WriteKind::profile, thing, services->userProfile.upsertExperience(sent, std::nullopt, {}),
                                                 nullptr, nullptr, holds, {}, false, {}, record);
-                                            WritesOnTheirWay::shared().onThing(entry, thing, nullptr, experienceWriteNote(sent));
+                                            WritesOnTheirWay::shared().setNote(entry, experienceWriteNote(sent));
                                         },
                                         record};
 }

@@ -39,6 +39,9 @@ using kestrova::WritesOnTheirWay;
 
 constexpr double kDay = 800000000;
 
+// The read a write on a thing is entered with where the test reads nothing back: it finds no answer.
+void unanswered(std::function<void(WritesOnTheirWay::ReadShows)> shows) { shows(WritesOnTheirWay::ReadShows::unknown); }
+
 class WritesOnTheirWayTest : public ::testing::Test {
 protected:
     WritesOnTheirWayTest() {
@@ -527,7 +530,7 @@ TEST_F(WritesOnTheirWayTest, AWriteOnAThingLeavesOnceEveryEarlierOneOfHerSession
     std::vector<std::string> left;
     const auto make = [&](const std::string& thing, const std::string& note) {
         const auto id = writes.made(WriteKind::change, kestrova::currentSession());
-        writes.onThing(id, thing, nullptr, note);
+        writes.onThing(id, thing, unanswered, note);
         writes.whenItsTurn(id, [&left, note] { left.push_back(note); });
         return id;
     };
@@ -561,6 +564,34 @@ TEST_F(WritesOnTheirWayTest, AWriteOnAThingLeavesOnceEveryEarlierOneOfHerSession
     make("goal", "his");
     EXPECT_EQ(left.back(), "his");
     writes.dropped(hers);
+}
+
+// A write on a thing entered without the read of what it asks could never have a lost answer read
+// back: a debug build stops at the call, naming the thing, whether the registry or a kept request
+// is given it. An optimised build lets it go on in its turn on the thing.
+TEST_F(WritesOnTheirWayTest, AWriteOnAThingEnteredWithoutItsReadIsCaught) {
+    signIn(kHer);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto unread = writes.made(WriteKind::change, kestrova::currentSession());
+    EXPECT_DEBUG_DEATH(writes.onThing(unread, kestrova::kGoalThing, nullptr), "a write on goal was entered without its read");
+#ifndef NDEBUG
+    EXPECT_DEATH((void)kestrova::KeptAs::entered(unread).on(kestrova::kOptinThing, nullptr), "a write on optin was entered without its read");
+#endif
+    // A note set apart from the read needs none.
+    writes.onThing(unread, kestrova::kGoalThing, unanswered);
+    writes.setNote(unread, "explore");
+    EXPECT_EQ(writes.onItsWay(kestrova::kGoalThing), std::optional<std::string>("explore"));
+#ifdef NDEBUG
+    const auto next = writes.made(WriteKind::change, kestrova::currentSession());
+    writes.onThing(next, kestrova::kGoalThing, unanswered);
+    bool left = false;
+    writes.whenItsTurn(next, [&] { left = true; });
+    EXPECT_FALSE(left) << "the write entered without its read still holds its turn";
+    writes.triesEnded(unread);
+    EXPECT_TRUE(left);
+    writes.dropped(next);
+#endif
+    writes.dropped(unread);
 }
 
 // A try whose answer was lost may still land until two time-outs after it left: then, on the
@@ -605,7 +636,7 @@ TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerL
     writes.mayLandLate("languages", kestrova::currentSession(), clock->now());
     writes.lastAnswered("languages", change());
     const auto onItsWay = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(onItsWay, "languages", nullptr);
+    writes.onThing(onItsWay, "languages", unanswered);
     clock->advance(window);
     EXPECT_EQ(reads, 1) << "a write on its way has the last word";
     writes.answered(onItsWay, false);
@@ -838,7 +869,7 @@ TEST_F(WritesOnTheirWayTest, HerLastChangeNeverAnsweredIsMadeAgainTwiceThenToldN
     std::function<void()> make;
     make = [&] {
         current = writes.made(WriteKind::jobAlert, kestrova::currentSession());
-        writes.onThing(*current, kestrova::kJobAlertThing, nullptr);
+        writes.onThing(*current, kestrova::kJobAlertThing, unanswered);
         WritesOnTheirWay::LastChange change{[&](std::function<void(ReadShows)> shows) {
                                                 ++reads;
                                                 shows(ReadShows::notDone);
@@ -919,13 +950,13 @@ TEST_F(WritesOnTheirWayTest, AThingLeftUnsettledIsKeptWithHerLastChangeAndTheEar
     const auto record = [](const std::string& list) { return KeptRecord{KeptRecord::Kind::languages, {{"list", list}}}; };
     const auto unsure = [](std::function<void(ReadShows)> shows) { shows(ReadShows::unknown); };
     const auto first = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(first, "languages", nullptr);
+    writes.onThing(first, "languages", unanswered);
     writes.left(first);
     writes.mayLandLate(first, clock->now(), unsure, record("it"));
     writes.answered(first, false);
     clock->advance(10);
     const auto next = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(next, "languages", nullptr);
+    writes.onThing(next, "languages", unanswered);
     writes.lastChangeIs(next, {unsure, nullptr, record("it,de")});
     writes.left(next);
     writes.mayLandLate(next, clock->now(), unsure, record("it,de"));

@@ -346,6 +346,49 @@ TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStored
     EXPECT_EQ(keyOf(platform.server().requests(path).back()), lostKey) << "not the same create";
 }
 
+// She adds an experience identical to one she has (the same internship), every try cut before the
+// server acts, and quits. The next launch knows what she had as it first left: the one she had is not
+// what it made, so the add form brings it back and, sent, it is stored once. A file of an earlier
+// build, which does not say what she had, leaves it as careful: brought back, never settled by it.
+TEST_F(AcrossAQuitTest, AnAdditionIdenticalToOneSheHadIsBroughtBackAfterAQuit) {
+    for (const bool earlierFile : {false, true}) {
+        SCOPED_TRACE(earlierFile ? "a file that does not say what she had" : "a file of this build");
+        signInAs("fresh@kestrova.test");
+        auto first = std::make_shared<kestrova::AddExperienceViewModel>();
+        typeTheInternship(*first);
+        first->confirm();
+        ASSERT_TRUE(waitThroughTries([&] { return !first->isLoading.get(); }));
+        const auto had = internshipsOnTheServer();
+        ASSERT_EQ(had, 1u);
+        ASSERT_NO_FATAL_FAILURE(addTheInternshipWithEveryTryLost(false));
+        platform.server().clearFaults();
+
+        kestrova::keepUnansweredForNextLaunch();
+        auto file = carried();
+        ASSERT_EQ(file.value("creates", nlohmann::json::array()).size(), 1u) << file.dump();
+        if (earlierFile) {
+            file["creates"][0].erase("before");
+            std::ofstream(carriedFile(), std::ios::binary | std::ios::trunc) << file.dump();
+        } else {
+            EXPECT_TRUE(file["creates"][0].contains("before")) << file.dump();
+        }
+        forgetTheRun();
+        kestrova::resumeCarriedWrites(saveManager);
+        readNotices();
+        // Her profile as the server holds it, the one she had in it.
+        signIn(serverProfile());
+
+        auto again = std::make_shared<kestrova::AddExperienceViewModel>();
+        EXPECT_EQ(again->formViewModel->store->experience.get().title, "Stagiaire") << "settled by the one she had";
+        int added = 0;
+        auto watch = again->didAddExperience.sink([&](reactive::Unit) { ++added; });
+        again->confirm();
+        ASSERT_TRUE(waitThroughTries([&] { return added == 1; }));
+        EXPECT_EQ(internshipsOnTheServer(), had + 1) << "her addition lost, or stored twice";
+        ASSERT_NO_FATAL_FAILURE(deleteTheInternships());
+    }
+}
+
 // Her change of a list whose every try was cut before the server acted, then a quit: the next
 // launch makes her change, on her languages and on her criteria alike. Made from the list the
 // server holds then, it keeps a change another device made meanwhile to what she left alone.
