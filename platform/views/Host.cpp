@@ -49,6 +49,23 @@ std::vector<std::weak_ptr<Host>>& registry() {
     return hosts;
 }
 
+// Every object a host's body has read and that still lives: once drawn, an object no host on
+// screen draws is off screen, not one that was never drawn.
+std::vector<std::weak_ptr<const void>>& everDrawn() {
+    static std::vector<std::weak_ptr<const void>> drawn;
+    return drawn;
+}
+
+bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+void noteDrawn(const std::weak_ptr<const void>& object) {
+    auto& drawn = everDrawn();
+    std::erase_if(drawn, [](const auto& w) { return w.expired(); });
+    if (std::none_of(drawn.begin(), drawn.end(), [&](const auto& w) { return sameOwner(w, object); })) drawn.push_back(object);
+}
+
 int nextSerial() {
     static int serial = 0;
     return ++serial;
@@ -127,6 +144,19 @@ std::shared_ptr<Host> Host::make(Node root) {
     hosts.erase(std::remove_if(hosts.begin(), hosts.end(), [](auto& w) { return w.expired(); }), hosts.end());
     hosts.push_back(host);
     return host;
+}
+
+Host::Drawn Host::drawnWhere(const std::weak_ptr<const void>& object) {
+    if (object.expired()) return Drawn::never;
+    for (const auto& host : liveHosts()) {
+        if (!host->onScreen_) continue;
+        for (const auto& [raw, observed] : host->observedObjects_) {
+            if (sameOwner(observed, object)) return Drawn::onScreen;
+        }
+    }
+    const auto& drawn = everDrawn();
+    return std::any_of(drawn.begin(), drawn.end(), [&](const auto& w) { return sameOwner(w, object); }) ? Drawn::offScreen
+                                                                                                      : Drawn::never;
 }
 
 std::vector<std::shared_ptr<Host>> Host::liveHosts() {
@@ -490,14 +520,20 @@ void Host::updatePreferences() {
 
 void Host::updateObserved() {
     for (auto it = observed_.begin(); it != observed_.end();) {
-        if (!seen_.count(it->first)) it = observed_.erase(it);
-        else ++it;
+        if (!seen_.count(it->first)) {
+            observedObjects_.erase(it->first);
+            it = observed_.erase(it);
+        } else {
+            ++it;
+        }
     }
     std::weak_ptr<Host> weak = weak_from_this();
     for (auto& [raw, weakObject] : seen_) {
         if (observed_.count(raw)) continue;
         auto object = weakObject.lock();
         if (!object) continue;
+        observedObjects_[raw] = object;
+        noteDrawn(object);
         observed_[raw] = object->objectWillChange.sink([weak](reactive::Unit) {
             if (auto host = weak.lock()) host->setNeedsRender();
         });

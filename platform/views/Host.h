@@ -99,6 +99,12 @@ public:
     std::shared_ptr<ui::UIViewController> representedController(const std::string& identity) const;
 
     static std::vector<std::shared_ptr<Host>> liveHosts();
+    // Where an object a body reads (a screen's model) is drawn: by a host on screen now; by hosts
+    // none of which is on screen (its screen was left, covered or dropped while the object lives
+    // on); or never by any host (a model no view has read). Compared by ownership, whatever type
+    // the pointer was cast to.
+    enum class Drawn { onScreen, offScreen, never };
+    static Drawn drawnWhere(const std::weak_ptr<const void>& object);
     // Called while a body runs: the object's changes will render this host again.
     void observe(const std::shared_ptr<reactive::ObservableObject>& object);
 
@@ -141,6 +147,7 @@ private:
     std::map<std::string, std::shared_ptr<detail::ViewHolderBase>> components_, nextComponents_;
     std::map<const reactive::ObservableObject*, std::weak_ptr<reactive::ObservableObject>> seen_;
     std::map<const reactive::ObservableObject*, reactive::AnyCancellable> observed_;
+    std::map<const reactive::ObservableObject*, std::weak_ptr<reactive::ObservableObject>> observedObjects_;
     std::vector<std::pair<std::string, std::function<void()>>> visible_;  // identity, disappear handler
     struct Receiver {
         ReceiveSpec::Slot slot;

@@ -11,8 +11,10 @@
 #include "clients/Localization/Localization.h"
 #include "app/shortlist/ShorlistAnswerView.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionIdentity.h"
 #include "app/core/WritesOnTheirWay.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/ShortlistTestSupport.h"
 #include "tests/support/HeldAnswer.h"
@@ -245,6 +247,33 @@ TEST_F(ShortlistAnswerTest, AnAnswerRunsToItsEndWhenTheScreenIsGone) {
     EXPECT_EQ(ShorlistAnswerViewModel::shortlistId(posted[0]), offer.id);
     EXPECT_EQ(tracking->named("shortlist_answer").size(), 1u);
     EXPECT_TRUE(contains(appliedShortlists(), offer.id));
+}
+
+// She answers on the offer's screen and the answer is refused at once. While that screen is on
+// screen its block tells it, and nothing more is told; once `back` has taken the screen away, its
+// block still exists a while (what showed it lets it go later) but nobody sees it: she is told
+// where she is.
+TEST_F(ShortlistAnswerTest, ARefusalLandingAfterBackTookItsScreenAwayIsToldWhereSheIs) {
+    const auto refused = kestrova::localized("refused_shortlist_answer_message");
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "after back" : "on its screen");
+        showScreen(std::make_shared<ui::UIViewController>());
+        auto block = std::make_shared<ShorlistAnswerViewModel>(back ? other.id : offer.id);
+        push(views::Node(kestrova::ShorlistAnswerView{block}));
+        HeldAnswer refusal(platform.server(), {.path = kAccept, .status = 500});
+        block->answer(Answer::accepted);
+        ASSERT_TRUE(refusal.waitUntilHeld());
+        if (back) driver.back();
+        ASSERT_TRUE(refusal.release());
+        ASSERT_TRUE(waitUntil([&] { return !block->isAnswering(); }, 30));
+        driver.settle();
+        EXPECT_TRUE(block->state.get().asError()) << "its block shows the failure";
+        if (back) {
+            EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, refused));
+        } else {
+            EXPECT_EQ(driver.topLayer().message, "") << "told over the block that shows it";
+        }
+    }
 }
 
 TEST(ShortlistAnswerNotification, ReadsTheIdOnlyFromAUuidUnderItsKey) {
