@@ -91,9 +91,10 @@ public:
         // Whether a screen that tells the refusal itself is still up; none: no screen does.
         std::function<bool()> screenIsUp;
 
-        // Told by `screen` (held weakly), a screen's model, while a view on screen draws it: once
-        // its screen was left (back, covered by another), a model that lives on tells nothing she
-        // sees, and the registry tells it. A model no view has drawn tells while it lives.
+        // Told by `screen` (held weakly), a screen's model, while its screen is up: on a navigation
+        // stack or presented, covered by another or not. Once its screen was popped or dismissed
+        // (back), a model that lives on tells nothing she sees, and the registry tells it where she
+        // is. A model no view has drawn tells while it lives.
         static Telling byScreen(std::string notice, std::string source, std::string what,
                                 std::weak_ptr<const void> screen);
     };

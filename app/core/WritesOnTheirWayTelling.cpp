@@ -142,10 +142,12 @@ const char* WritesOnTheirWay::Untold::refusedKeyOf(WriteKind kind) const { retur
 WritesOnTheirWay::Telling WritesOnTheirWay::Telling::byScreen(std::string notice, std::string source, std::string what,
                                                               std::weak_ptr<const void> screen) {
     // A model outlives its screen for a while (back takes the screen away before what held the
-    // model lets it go): what it shows then, nobody sees. A model no view has drawn tells by
-    // itself (a card's or a step's model the test or a flow holds) for as long as it lives.
+    // model lets it go): what it shows then, nobody sees. A screen covered by another (a pushed
+    // one, the in-app browser) is still up: she finds its telling when she comes back, and the
+    // registry telling it as well would tell it twice. A model no view has drawn tells by itself
+    // (a card's or a step's model the test or a flow holds) for as long as it lives.
     return Telling{std::move(notice), std::move(source), std::move(what), [screen = std::move(screen)] {
-                       return !screen.expired() && views::Host::drawnWhere(screen) != views::Host::Drawn::offScreen;
+                       return !screen.expired() && views::Host::drawnWhere(screen) != views::Host::Drawn::gone;
                    }};
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/views/HostSupport.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Localizer.h"
@@ -146,16 +147,42 @@ std::shared_ptr<Host> Host::make(Node root) {
     return host;
 }
 
+namespace {
+
+// Whether a controller is among a window's: its root-most ancestor is a window's root, or is
+// presented by a controller that is. Covered or not: a screen under a pushed one or under the
+// in-app browser is still hers to come back to; a popped or dismissed one is not.
+bool inAWindow(ui::UIViewController* controller) {
+    std::shared_ptr<ui::UIViewController> held;
+    ui::UIViewController* node = controller;
+    // Presentations chain a few deep at most; the bound guards a cycle a fault could make.
+    for (int depth = 0; node && depth < 32; ++depth) {
+        for (auto parent = node->parent(); parent; parent = parent->parent()) {
+            held = parent;
+            node = held.get();
+        }
+        if (node->isViewLoaded()) {
+            if (const auto window = node->view()->window(); window && window->rootViewController().get() == node) return true;
+        }
+        held = node->presentingViewController();
+        node = held.get();
+    }
+    return false;
+}
+
+}  // namespace
+
 Host::Drawn Host::drawnWhere(const std::weak_ptr<const void>& object) {
     if (object.expired()) return Drawn::never;
     for (const auto& host : liveHosts()) {
-        if (!host->onScreen_) continue;
+        const bool up = host->onScreen_ || (host->controller_ && inAWindow(host->controller_));
+        if (!up) continue;
         for (const auto& [raw, observed] : host->observedObjects_) {
-            if (sameOwner(observed, object)) return Drawn::onScreen;
+            if (sameOwner(observed, object)) return Drawn::up;
         }
     }
     const auto& drawn = everDrawn();
-    return std::any_of(drawn.begin(), drawn.end(), [&](const auto& w) { return sameOwner(w, object); }) ? Drawn::offScreen
+    return std::any_of(drawn.begin(), drawn.end(), [&](const auto& w) { return sameOwner(w, object); }) ? Drawn::gone
                                                                                                       : Drawn::never;
 }
 
