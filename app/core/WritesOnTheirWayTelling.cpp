@@ -1,5 +1,6 @@
 // The telling: what she is told of her writes, and where. Guarantees: a refusal is told once, by
-// the screen that made the write while it is on screen, else where she is; a refusal or an unknown
+// the screen that made the write while it is up (on a navigation stack or presented, covered or
+// not), else where she is; a refusal or an unknown
 // outcome of a session that ended is told to that student alone (now when she is signed in again,
 // else kept under her user id for her next sign-in), never on a screen the next student may use;
 // what a logout waits for is gathered for its notice; kept notices fold by kind; a list save's

@@ -268,6 +268,7 @@ TEST_F(OutcomeScriptTest, AnApplicationWhoseAnswerIsLostIsSentOnceAndShownSentOn
 // lost try can land, on the offer opened again.
 TEST_F(OutcomeScriptTest, ASaveWhoseAnswerIsLostIsSentAgainAndStaysSavedOnceReadBack) {
     constexpr const char* kOffer = "Graduate Production and quality";
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     AnswerLosingRelay relay(platform.server().port(), kSaveJobAd);
     ProgramRun run;
     {
