@@ -209,8 +209,8 @@ JobServiceError changeFailure(const NetworkError& error, const Reporter& report)
     return isUnanswered(error) ? JobServiceError::unanswered() : reported;
 }
 
-// A change that ends the same however often it is made (a shortlist's answer): a lost answer says
-// so, for its sender to make it again.
+// A change that ends the same however often it is made (a shortlist's answer, a save, a dismiss):
+// a lost answer says so, for its sender to make it again.
 Publisher<Unit> send(const Network& network, const Route& route, const Reporter& report) {
     return network.apiRequest(route).mapError([report](const NetworkError& error) {
         if (isUnknownOutcome(error)) return JobServiceError::outcomeUnknown();
@@ -218,12 +218,11 @@ Publisher<Unit> send(const Network& network, const Route& route, const Reporter&
     });
 }
 
-// A change to one job ad whose answer never came may have been made all the same. The ad's state
-// is read back, and the change succeeds when the server holds the state it asked for, which is the
-// whole of what a save, a dismiss or a two-click application sent. A read-back that fails or shows
-// another state proves nothing (the server may still be acting on it): the change fails with its
-// outcome unknown, never refused; one that answered with another state says so, for the sender to
-// tell her that a read was made.
+// A two-click application whose answer never came may have been made all the same. The ad's state
+// is read back, and the application succeeds when the server holds the state it asked for, which
+// is the whole of what it sent. A read-back that fails or shows another state proves nothing (the
+// server may still be acting on it): the change fails with its outcome unknown, never refused;
+// one that answered with another state says so, for the sender to tell her that a read was made.
 Publisher<Unit> readBack(const Network& network, const foundation::UUID& id, Status asked) {
     return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
         .mapError([](const NetworkError&) { return JobServiceError::outcomeUnknown(); })
@@ -231,15 +230,6 @@ Publisher<Unit> readBack(const Network& network, const foundation::UUID& id, Sta
             if (read.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
             return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknownAfterRead());
         });
-}
-
-// A save or a dismiss: a lost answer is read back; a refusal is the server's own answer.
-Publisher<Unit> sendChange(const Network& network, const Route& route, const foundation::UUID& id, Status asked,
-                           const Reporter& report) {
-    return network.apiRequest(route).catchError([network, id, asked, report](const NetworkError& error) -> Publisher<Unit> {
-        if (!isUnknownOutcome(error)) return reactive::Fail<Unit, JobServiceError>(changeFailure(error, report));
-        return readBack(network, id, asked);
-    });
 }
 
 // The platform's refusal of an application because the student holds one to the ad already, with
@@ -318,7 +308,10 @@ Publisher<Unit> sendApplication(const Network& network, const std::shared_ptr<Jo
 }
 
 // A save or a dismiss of the ad: the saved ids follow its answer, and reads of the ad that cross
-// it tell nothing of where it stands.
+// it tell nothing of where it stands. A lost answer is no read's to settle here: a read showing the
+// state it asked for could come from an earlier try of the change while this one is still to land,
+// and taken for its answer, that try would be forgotten and could undo her next change. It fails
+// with its outcome unknown, for its sender to keep as a try that may land late and to read back.
 Publisher<Unit> sendSavedChange(const Network& network, const std::shared_ptr<JobServiceState>& state, const Route& route,
                                 const foundation::UUID& id, Status asked, const Reporter& report) {
     return Publisher<Unit>(reactive::Deferred([network, state, route, id, asked, report] {
@@ -328,7 +321,7 @@ Publisher<Unit> sendSavedChange(const Network& network, const std::shared_ptr<Jo
         const auto end = [state, generation, id, ended](std::optional<bool> saved) {
             if (!ended->exchange(true)) state->changeEnds(generation, id, saved);
         };
-        return sendChange(network, route, id, asked, report)
+        return send(network, route, report)
             .handleEvents({
                 .receiveOutput = [end, asked](const Unit&) { end(asked == Status::saved); },
                 .receiveCompletion = [end](const reactive::Completion<JobServiceError>&) { end(std::nullopt); },

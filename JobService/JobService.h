@@ -3,9 +3,11 @@
 // dismissing, the saved and applied lists, search with its filter catalogue, company pages,
 // applying, external apply links and shortlists. Every operation is a cold publisher delivering
 // on the network's response queue; every failure is JobServiceError::unknown. A save or a dismiss
-// whose answer was lost (timed out, connection gone) reads the ad's state back first, and succeeds
-// when the server holds what it asked for; otherwise it fails with an outcome still unknown
-// (`JobServiceError::isOutcomeUnknown`), since the server may yet carry it out. An application is
+// whose answer was lost (timed out, connection gone) fails with its outcome unknown
+// (`JobServiceError::isOutcomeUnknown`), whatever the server holds meanwhile: that try may yet be
+// carried out, so its sender keeps it as one that may land late and reads the ad once its tries are
+// over. A two-click application whose answer was lost reads the ad back, and succeeds when the
+// server holds it. An application is
 // one body with one key: every subscription of its publisher, and every later application to the
 // ad with the same body, carries that key until the platform answers one, so that the platform
 // keeps one application however many sends reached it. A body she changed after a lost answer goes

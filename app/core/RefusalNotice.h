@@ -26,7 +26,8 @@ namespace kestrova {
 // wherever she is, belonging to no screen as above; logged under `owner` when no screen is there
 // to show it on. The refusals above, those of an ended session, and what the next launch tells.
 // A notice of the same text already up or waiting tells this one too (three refusals of her
-// languages: one notice). While a question nothing may cover is up (the expired session's), the
+// languages: one notice), and a notice that tells of one change says so of several once a second
+// folds into it ("your changes to saved jobs"). While a question nothing may cover is up (the expired session's), the
 // notice waits and is shown right after its answer.
 void showNoticeWhereSheIs(const std::string& key, const std::string& owner);
 // Whether such a question is up now: a screen under it cannot tell her anything she will see.

@@ -55,6 +55,8 @@ using namespace writes_detail;
 
 WritesOnTheirWay& WritesOnTheirWay::shared() {
     static WritesOnTheirWay writes;
+    static const bool following = (readAgainInTheForeground(), true);
+    (void)following;
     return writes;
 }
 
@@ -274,6 +276,7 @@ WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& ses
     for (const auto id : unsentIds) tellEnded(id, false);
     for (const auto& entry : unsent) {
         ++untold.unsent[entry.kind];
+        if (const auto list = listOf(entry.kind, entry.record)) untold.unsentLists.insert(*list);
         if (entry.abandon) entry.abandon();
     }
     if (std::find(ended_.begin(), ended_.end(), session) == ended_.end()) ended_.push_back(session);

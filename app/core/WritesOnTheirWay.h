@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,10 @@ public:
         // Whether a screen that tells the refusal itself is still up; none: no screen does.
         std::function<bool()> screenIsUp;
 
-        // Told by `screen` (held weakly) while it lives.
+        // Told by `screen` (held weakly), a screen's model, while its screen is up: on a navigation
+        // stack or presented, covered by another or not. Once its screen was popped or dismissed
+        // (back), a model that lives on tells nothing she sees, and the registry tells it where she
+        // is. A model no view has drawn tells while it lives.
         static Telling byScreen(std::string notice, std::string source, std::string what,
                                 std::weak_ptr<const void> screen);
     };
@@ -147,7 +151,13 @@ public:
     struct Untold {
         std::map<WriteKind, std::size_t> unsent;
         std::map<WriteKind, std::size_t> refused;
+        // The lists her list saves among them changed (her languages, her criteria).
+        std::set<KeptRecord::Kind> unsentLists;
+        std::set<KeptRecord::Kind> refusedLists;
         bool empty() const { return unsent.empty() && refused.empty(); }
+        // The notice's text key for those of `kind`, naming the list when they changed one.
+        const char* notSentKeyOf(WriteKind kind) const;
+        const char* refusedKeyOf(WriteKind kind) const;
     };
     // A logout waits for the session's writes: their refusals from now on are kept for its notice.
     void watchRefusals(const SessionIdentity& session);
@@ -296,7 +306,7 @@ public:
     void watch(const std::string& thing, std::weak_ptr<const void> owner, std::function<void(const ThingView&)> changed);
     // A screen of `thing` appeared: a thing whose read found no answer is read again.
     void readAgain(const std::string& thing);
-    // The same, of every such thing of the current session.
+    // The same, of every such thing of the current session: the app came back to the foreground.
     void readAgainAll();
 
     // A thing of `session` still unsettled as the program ends, as the quit keeps it: her last
@@ -363,8 +373,16 @@ public:
     // The notice's text key once her last change of `kind` was made again twice with no answer:
     // it was not made, and the screens show what the server holds.
     static const char* notMadeKey(WriteKind kind);
+    // The same, naming the list a list save changed (her languages, her criteria); for another
+    // kind of write, or none, the key of its kind.
+    static const char* notSentKey(WriteKind kind, std::optional<KeptRecord::Kind> list);
+    static const char* refusedKey(WriteKind kind, std::optional<KeptRecord::Kind> list);
+    static const char* refusedSignedInKey(WriteKind kind, std::optional<KeptRecord::Kind> list);
+    static const char* notMadeKey(WriteKind kind, std::optional<KeptRecord::Kind> list);
 
 private:
+    // readAgainAll whenever the app comes back to the foreground, for as long as the program runs.
+    static void readAgainInTheForeground();
     struct Entry {
         WriteKind kind;
         SessionIdentity session;

@@ -21,5 +21,7 @@ void logNotice(const std::string& message, const std::string& thing);
 void keepFor(const foundation::UUID& userId, const std::string& notice);
 // A list save names the list it was, languages or criteria, as its kept record says.
 const char* maybeNotSavedKeyOf(WriteKind kind, const std::function<std::optional<KeptRecord>()>& record, bool readMade);
+// The list a list save changed, as its kept record says: her languages or her criteria.
+std::optional<KeptRecord::Kind> listOf(WriteKind kind, const std::function<std::optional<KeptRecord>()>& record);
 
 }  // namespace kestrova::writes_detail

@@ -285,8 +285,9 @@ void WritesOnTheirWay::makeLastAgainOrGiveUp(const std::string& thing) {
     // Made again twice, and never answered: she is told plainly, and the screens take the server's.
     logNotice("Her last change was made again twice with no answer: the server's state stands", thing);
     const auto kind = last->kind;
+    const auto list = last->change.kept ? std::optional(last->change.kept->kind) : std::nullopt;
     settleThing(thing, false);
-    showNotice(notMadeKey(kind), "WritesOnTheirWay");
+    showNotice(notMadeKey(kind, list), "WritesOnTheirWay");
 }
 
 void WritesOnTheirWay::makeLastAgain(const std::string& thing) {

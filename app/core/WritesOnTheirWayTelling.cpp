@@ -1,14 +1,18 @@
 // The telling: what she is told of her writes, and where. Guarantees: a refusal is told once, by
-// the screen that made the write while it is up, else where she is; a refusal or an unknown outcome
-// of a session that ended is told to that student alone (now when she is signed in again, else kept
-// under her user id for her next sign-in), never on a screen the next student may use; what a
-// logout waits for is gathered for its notice; kept notices fold by kind.
+// the screen that made the write while it is up (on a navigation stack or presented, covered or
+// not), else where she is; a refusal or an unknown
+// outcome of a session that ended is told to that student alone (now when she is signed in again,
+// else kept under her user id for her next sign-in), never on a screen the next student may use;
+// what a logout waits for is gathered for its notice; kept notices fold by kind; a list save's
+// notices name the list she changed, her languages or her criteria.
 #include "app/core/WritesOnTheirWay.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "monitoring/Monitoring.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Labelled.h"
+#include "platform/views/Host.h"
 
 namespace kestrova {
 
@@ -79,14 +84,72 @@ const char* maybeNotSavedKeyOf(WriteKind kind, const std::function<std::optional
     return WritesOnTheirWay::maybeNotSavedKey(kind, readMade);
 }
 
+std::optional<KeptRecord::Kind> listOf(WriteKind kind, const std::function<std::optional<KeptRecord>()>& record) {
+    if (kind != WriteKind::listSave || !record) return std::nullopt;
+    const auto kept = record();
+    if (!kept || (kept->kind != KeptRecord::Kind::languages && kept->kind != KeptRecord::Kind::searchCriteria)) return std::nullopt;
+    return kept->kind;
+}
+
+namespace {
+
+// A list save's key names the list: "profile_lists_…" is said of her languages or her criteria.
+const char* naming(const char* key, WriteKind kind, std::optional<KeptRecord::Kind> list) {
+    if (kind != WriteKind::listSave || !list) return key;
+    static const std::map<std::string_view, std::pair<const char*, const char*>> lists{
+        {"profile_lists_not_sent_message", {"profile_languages_not_sent_message", "profile_criteria_not_sent_message"}},
+        {"profile_lists_refused_message", {"profile_languages_refused_message", "profile_criteria_refused_message"}},
+        {"profile_lists_refused_signed_in_message",
+         {"profile_languages_refused_signed_in_message", "profile_criteria_refused_signed_in_message"}},
+        {"profile_lists_not_made_message", {"profile_languages_not_made_message", "profile_criteria_not_made_message"}},
+    };
+    const auto found = lists.find(key);
+    if (found == lists.end()) return key;
+    return *list == KeptRecord::Kind::languages ? found->second.first : found->second.second;
+}
+
+// The one list they all changed; none when they changed both.
+std::optional<KeptRecord::Kind> theOne(const std::set<KeptRecord::Kind>& lists) {
+    if (lists.size() != 1) return std::nullopt;
+    return *lists.begin();
+}
+
+}  // namespace
+
 }  // namespace writes_detail
 
 using namespace writes_detail;
 
+const char* WritesOnTheirWay::notSentKey(WriteKind kind, std::optional<KeptRecord::Kind> list) {
+    return naming(notSentKey(kind), kind, list);
+}
+
+const char* WritesOnTheirWay::refusedKey(WriteKind kind, std::optional<KeptRecord::Kind> list) {
+    return naming(refusedKey(kind), kind, list);
+}
+
+const char* WritesOnTheirWay::refusedSignedInKey(WriteKind kind, std::optional<KeptRecord::Kind> list) {
+    return naming(refusedSignedInKey(kind), kind, list);
+}
+
+const char* WritesOnTheirWay::notMadeKey(WriteKind kind, std::optional<KeptRecord::Kind> list) {
+    return naming(notMadeKey(kind), kind, list);
+}
+
+const char* WritesOnTheirWay::Untold::notSentKeyOf(WriteKind kind) const { return notSentKey(kind, theOne(unsentLists)); }
+
+const char* WritesOnTheirWay::Untold::refusedKeyOf(WriteKind kind) const { return refusedKey(kind, theOne(refusedLists)); }
+
 WritesOnTheirWay::Telling WritesOnTheirWay::Telling::byScreen(std::string notice, std::string source, std::string what,
                                                               std::weak_ptr<const void> screen) {
-    return Telling{std::move(notice), std::move(source), std::move(what),
-                   [screen = std::move(screen)] { return !screen.expired(); }};
+    // A model outlives its screen for a while (back takes the screen away before what held the
+    // model lets it go): what it shows then, nobody sees. A screen covered by another (a pushed
+    // one, the in-app browser) is still up: she finds its telling when she comes back, and the
+    // registry telling it as well would tell it twice. A model no view has drawn tells by itself
+    // (a card's or a step's model the test or a flow holds) for as long as it lives.
+    return Telling{std::move(notice), std::move(source), std::move(what), [screen = std::move(screen)] {
+                       return !screen.expired() && views::Host::drawnWhere(screen) != views::Host::Drawn::gone;
+                   }};
 }
 
 const char* WritesOnTheirWay::notSentKey(WriteKind kind) {
@@ -196,8 +259,10 @@ void WritesOnTheirWay::showNotice(const std::string& notice, const std::string& 
 }
 
 void WritesOnTheirWay::tellRefusal(const Entry& entry) {
+    const auto list = listOf(entry.kind, entry.record);
     if (const auto watched = watched_.find(handOf(entry.session)); watched != watched_.end()) {
         ++watched->second.refused[entry.kind];
+        if (list) watched->second.refusedLists.insert(*list);
         return;
     }
     if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
@@ -210,13 +275,13 @@ void WritesOnTheirWay::tellRefusal(const Entry& entry) {
             if (lateTeller_) {
                 lateTeller_(entry.kind);
             } else {
-                showNotice(refusedSignedInKey(entry.kind), "WritesOnTheirWay");
+                showNotice(refusedSignedInKey(entry.kind, list), "WritesOnTheirWay");
             }
         } else if (entry.session.userId) {
-            keepFor(*entry.session.userId, refusedSignedInKey(entry.kind));
+            keepFor(*entry.session.userId, refusedSignedInKey(entry.kind, list));
         } else if (!now.userId) {
             // Made while nobody was signed in, on this device: told there, as nobody's in particular.
-            showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
+            showNotice(refusedKey(entry.kind, list), "WritesOnTheirWay");
         }
         return;
     }
@@ -228,10 +293,11 @@ void WritesOnTheirWay::tellRefusal(const Entry& entry) {
         logWrite(logging::Level::error, "Write made signed out refused after a sign-in", entry.kind);
         if (const auto watching = watched_.find(handOf(currentSession())); watching != watched_.end()) {
             ++watching->second.refused[entry.kind];
+            if (list) watching->second.refusedLists.insert(*list);
         } else if (lateTeller_) {
             lateTeller_(entry.kind);
         } else {
-            showNotice(refusedSignedInKey(entry.kind), "WritesOnTheirWay");
+            showNotice(refusedSignedInKey(entry.kind, list), "WritesOnTheirWay");
         }
         return;
     }

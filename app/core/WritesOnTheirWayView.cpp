@@ -2,7 +2,8 @@
 // screens of the session it belongs to, while a write on it is tried or read back, while its
 // outcome is unknown, while a lost try may still land and while the read that ends that wait found
 // no answer; a watcher hears its thing's view at once and at every change while its owner lives; a
-// screen appearing on a thing whose read found no answer has it read again.
+// screen appearing on a thing whose read found no answer, or the app coming back to the
+// foreground, has it read again.
 #include "app/core/WritesOnTheirWay.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 
 #include "app/core/SessionManager.h"
 #include "app/core/WritesOnTheirWayDetail.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/ui/UIApplication.h"
 
 namespace kestrova {
 
@@ -34,7 +38,9 @@ WritesOnTheirWay::ThingView WritesOnTheirWay::view(const std::string& thing) con
     ThingView view;
     const auto session = currentSession();
     for (const auto& [id, entry] : entries_) {
-        if (entry.thing == thing && entry.session.hand == session.hand && (beingTried(entry) || entry.readingBack)) {
+        // A write whose outcome is unknown may have been carried out, or may still be: the thing
+        // is not settled until a read or its window says so.
+        if (entry.thing == thing && entry.session.hand == session.hand && (beingTried(entry) || entry.readingBack || entry.unknown)) {
             view.unsettled = true;
         }
     }
@@ -74,6 +80,15 @@ void WritesOnTheirWay::readAgain(const std::string& thing) {
     found->second.waitsForARead = false;
     logNotice("The thing is read again: its last read found no answer", thing);
     checkLate(thing);
+}
+
+void WritesOnTheirWay::readAgainInTheForeground() {
+    // Back in the foreground, every screen she sees may be one of a thing whose read found no
+    // answer while she was away (a list of many, the feed): each such thing is read again.
+    static const reactive::AnyCancellable foreground =
+        foundation::NotificationCenter::defaultCenter()
+            .publisher(ui::UIApplicationWillEnterForegroundNotification)
+            .sink([](const foundation::Notification&) { WritesOnTheirWay::shared().readAgainAll(); });
 }
 
 void WritesOnTheirWay::readAgainAll() {

@@ -362,8 +362,8 @@ void MainCoordinator::endSession(bool programEnds, bool accountDeleted) {
     std::set<std::string> told;
     for (const auto kind : {WriteKind::jobAction, WriteKind::listSave, WriteKind::application, WriteKind::shortlistAnswer,
                             WriteKind::profile, WriteKind::jobAlert, WriteKind::accountDeletion, WriteKind::change}) {
-        const char* key = untold.unsent.contains(kind)    ? WritesOnTheirWay::notSentKey(kind)
-                          : untold.refused.contains(kind) ? WritesOnTheirWay::refusedKey(kind)
+        const char* key = untold.unsent.contains(kind)    ? untold.notSentKeyOf(kind)
+                          : untold.refused.contains(kind) ? untold.refusedKeyOf(kind)
                                                           : nullptr;
         if (key && told.insert(key).second) tell(key);
     }

@@ -10,6 +10,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/views/HostSupport.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Localizer.h"
@@ -47,6 +48,23 @@ struct RenderingScope {
 std::vector<std::weak_ptr<Host>>& registry() {
     static std::vector<std::weak_ptr<Host>> hosts;
     return hosts;
+}
+
+// Every object a host's body has read and that still lives: once drawn, an object no host on
+// screen draws is off screen, not one that was never drawn.
+std::vector<std::weak_ptr<const void>>& everDrawn() {
+    static std::vector<std::weak_ptr<const void>> drawn;
+    return drawn;
+}
+
+bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+void noteDrawn(const std::weak_ptr<const void>& object) {
+    auto& drawn = everDrawn();
+    std::erase_if(drawn, [](const auto& w) { return w.expired(); });
+    if (std::none_of(drawn.begin(), drawn.end(), [&](const auto& w) { return sameOwner(w, object); })) drawn.push_back(object);
 }
 
 int nextSerial() {
@@ -127,6 +145,45 @@ std::shared_ptr<Host> Host::make(Node root) {
     hosts.erase(std::remove_if(hosts.begin(), hosts.end(), [](auto& w) { return w.expired(); }), hosts.end());
     hosts.push_back(host);
     return host;
+}
+
+namespace {
+
+// Whether a controller is among a window's: its root-most ancestor is a window's root, or is
+// presented by a controller that is. Covered or not: a screen under a pushed one or under the
+// in-app browser is still hers to come back to; a popped or dismissed one is not.
+bool inAWindow(ui::UIViewController* controller) {
+    std::shared_ptr<ui::UIViewController> held;
+    ui::UIViewController* node = controller;
+    // Presentations chain a few deep at most; the bound guards a cycle a fault could make.
+    for (int depth = 0; node && depth < 32; ++depth) {
+        for (auto parent = node->parent(); parent; parent = parent->parent()) {
+            held = parent;
+            node = held.get();
+        }
+        if (node->isViewLoaded()) {
+            if (const auto window = node->view()->window(); window && window->rootViewController().get() == node) return true;
+        }
+        held = node->presentingViewController();
+        node = held.get();
+    }
+    return false;
+}
+
+}  // namespace
+
+Host::Drawn Host::drawnWhere(const std::weak_ptr<const void>& object) {
+    if (object.expired()) return Drawn::never;
+    for (const auto& host : liveHosts()) {
+        const bool up = host->onScreen_ || (host->controller_ && inAWindow(host->controller_));
+        if (!up) continue;
+        for (const auto& [raw, observed] : host->observedObjects_) {
+            if (sameOwner(observed, object)) return Drawn::up;
+        }
+    }
+    const auto& drawn = everDrawn();
+    return std::any_of(drawn.begin(), drawn.end(), [&](const auto& w) { return sameOwner(w, object); }) ? Drawn::gone
+                                                                                                      : Drawn::never;
 }
 
 std::vector<std::shared_ptr<Host>> Host::liveHosts() {
@@ -490,14 +547,20 @@ void Host::updatePreferences() {
 
 void Host::updateObserved() {
     for (auto it = observed_.begin(); it != observed_.end();) {
-        if (!seen_.count(it->first)) it = observed_.erase(it);
-        else ++it;
+        if (!seen_.count(it->first)) {
+            observedObjects_.erase(it->first);
+            it = observed_.erase(it);
+        } else {
+            ++it;
+        }
     }
     std::weak_ptr<Host> weak = weak_from_this();
     for (auto& [raw, weakObject] : seen_) {
         if (observed_.count(raw)) continue;
         auto object = weakObject.lock();
         if (!object) continue;
+        observedObjects_[raw] = object;
+        noteDrawn(object);
         observed_[raw] = object->objectWillChange.sink([weak](reactive::Unit) {
             if (auto host = weak.lock()) host->setNeedsRender();
         });

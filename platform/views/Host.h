@@ -99,6 +99,13 @@ public:
     std::shared_ptr<ui::UIViewController> representedController(const std::string& identity) const;
 
     static std::vector<std::shared_ptr<Host>> liveHosts();
+    // Where an object a body reads (a screen's model) is drawn: by a host whose screen is up, on
+    // screen or still in a window's controllers (on a navigation stack or presented, however
+    // covered: by a pushed screen, the in-app browser, a sheet); by hosts none of which is up any
+    // more (its screen was popped or dismissed while the object lives on); or never by any host
+    // (a model no view has read). Compared by ownership, whatever type the pointer was cast to.
+    enum class Drawn { up, gone, never };
+    static Drawn drawnWhere(const std::weak_ptr<const void>& object);
     // Called while a body runs: the object's changes will render this host again.
     void observe(const std::shared_ptr<reactive::ObservableObject>& object);
 
@@ -141,6 +148,7 @@ private:
     std::map<std::string, std::shared_ptr<detail::ViewHolderBase>> components_, nextComponents_;
     std::map<const reactive::ObservableObject*, std::weak_ptr<reactive::ObservableObject>> seen_;
     std::map<const reactive::ObservableObject*, reactive::AnyCancellable> observed_;
+    std::map<const reactive::ObservableObject*, std::weak_ptr<reactive::ObservableObject>> observedObjects_;
     std::vector<std::pair<std::string, std::function<void()>>> visible_;  // identity, disappear handler
     struct Receiver {
         ReceiveSpec::Slot slot;

@@ -453,11 +453,12 @@ TEST_F(JobServiceTest, DetailDecodingFailuresAreLoggedOnceAndReported) {
     EXPECT_EQ(notifiedCount(), 2u);
 }
 
-// A change whose connection is cut before its answer may have been made: the ad is read back, and
-// the change stands when the server holds it, when the read shows all the change sent. The server
-// here cuts before acting, so a change it holds is one an earlier call made; a refusal is the
-// server's answer and reads nothing back. A read-back that does not show the change leaves its
-// outcome open: the server may act on it yet.
+// A change whose connection is cut before its answer may have been made. A two-click application
+// is read back, and stands when the server holds it, as the read shows all it sent. A save or a
+// dismiss is never settled by a read here, even one showing the state it asked for: that state may
+// be an earlier try's while this one is still to land, so its outcome stays unknown for its sender,
+// which keeps the try as one that may land late. The server here cuts before acting, so a change it
+// holds is one an earlier call made; a refusal is the server's answer and reads nothing back.
 TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt) {
     // One for the saves, one for the applications.
     const auto fresh = twoFreshTwoClickAds();
@@ -478,13 +479,14 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
     const auto messageAd = freshFastApplyAds(1, 1).at(0);
     server().clearRequestLog();
     const std::vector<Case> cases{
-        {"save not held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), false, {}, false, false, true},
-        {"save held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, false, true, false},
+        {"save not held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), false, {}, false, false, true, 0},
+        {"save held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, false, false, true, 0},
         {"save refused", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, 500, false, false, false},
-        {"save held, read-back fails", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, true, false, true},
-        {"dismiss held", [&] { return service.dismissJob(id); }, v1("DismissJobAd"), true, {}, false, true, false},
+        {"dismiss held", [&] { return service.dismissJob(id); }, v1("DismissJobAd"), true, {}, false, false, true, 0},
         {"application not held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), false, {}, false, false, true},
         {"application held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), true, {}, false, true, false},
+        {"application held, read-back fails", [&] { return service.twoClicksApply(other); }, v2("FastApply"), true, {}, true, false,
+         true},
         // No read shows the message: the ad applied to says nothing of which one the server holds.
         {"application with a message held", [&] { return service.fastApply(messageAd, FastApplyFormat::text("Bonjour")); },
          v2("FastApply"), true, {}, false, false, true, 0},
@@ -514,13 +516,6 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
         EXPECT_EQ(server().requests(v1("GetJobAd")).size(), c.refusal ? 0u : c.readsBack);
         server().clearFaults();
     }
-    // A save that stood after its read-back is one the service knows of: another instance, which
-    // never saw the ad saved, shows it saved on its details.
-    ASSERT_FALSE(run(service.saveJob(id)).failed());
-    auto second = JobService::live(network, monitoring, FileClient::inDirectory(cacheDirectory));
-    server().injectFault({.path = v1("SaveJobAd"), .cutConnection = true});
-    ASSERT_FALSE(run(second.saveJob(id)).failed());
-    EXPECT_TRUE(value(second.jobDetails(id)).isSaved);
 }
 
 // An application the server was still handling when its connection was lost: the read-back cannot

@@ -2,6 +2,7 @@
 // a moment before the end, and a screen looked at in between (a script's wait for the next step)
 // must not show the answer while the control that sent the request still waits for it.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "NetworkKit/NetworkError.h"
 #include "monitoring/Monitoring.h"
 #include "platform/http/Error.h"
+#include "platform/http/Request.h"
 #include "platform/dispatch/QueueScheduler.h"
 #include "platform/reactive/Deferred.h"
 #include "platform/reactive/Fail.h"
@@ -354,6 +356,69 @@ TEST_F(KeptRequestTest, AfterALostAnswerOnlyAnAnswerAboutTheWriteSettlesIt) {
         EXPECT_FALSE(writes.hasOnTheirWay(session));
         for (const auto& write : kept) writes.dropped(write.id);
     }
+}
+
+// Every try of her change loses its answer: its connection closed before the answer, three times,
+// then a time-out. Each is sent again and each is a try that may still land; the read once the
+// tries are over shows what it asked (the first try acted), which settles the write (nothing is
+// left for a logout to wait for or a quit to keep), never the thing: it stays unsettled until its
+// last try can no longer land. She changes it again meanwhile; a lost try landing after that is
+// undone once the window ends, her last change made again.
+TEST_F(KeptRequestTest, AReadShowingALostTrysAskSettlesItsWriteNeverItsThing) {
+    using kestrova::KeptAs;
+    using kestrova::WriteKind;
+    using ReadShows = kestrova::WritesOnTheirWay::ReadShows;
+    using Kind = http::Error::Kind;
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    const std::string thing = kestrova::kGoalThing;
+    std::string server = "as she found it";
+    int remade = 0;
+    const auto holds = [&server](std::string asked) {
+        return [&server, asked](std::function<void(ReadShows)> shows) { shows(server == asked ? ReadShows::done : ReadShows::notDone); };
+    };
+    auto tries = std::make_shared<std::deque<Kind>>(std::deque<Kind>{Kind::connectionLost, Kind::connectionLost,
+                                                                       Kind::connectionLost, Kind::timedOut});
+    int sent = 0;
+    std::vector<std::string> heard;
+    kestrova::keepUntilDone(
+        reactive::Deferred([&, tries]() -> reactive::AnyPublisher<std::string, CallError> {
+            // The first try is carried out; its answer is lost all the same.
+            if (++sent == 1) server = "explore";
+            const auto kind = tries->front();
+            tries->pop_front();
+            return reactive::Fail<std::string, CallError>(CallError(transport(kind)));
+        }).eraseToAnyPublisher(),
+        nullptr, [&heard](kestrova::KeptEnd end) { heard.push_back(end.outcomeUnknown ? "unknown" : end.failed ? "failed" : "ended"); },
+        KeptAs::write(WriteKind::change).on(thing, holds("explore")).lastChangeCheckedBy(holds("explore"), [] {}));
+    mainQueue.runUntilIdle();
+    mainQueue.advance(10);
+    const auto session = kestrova::currentSession();
+    EXPECT_EQ(sent, 4) << "a closed connection is a lost answer, sent again";
+    EXPECT_EQ(heard, std::vector<std::string>{"unknown"});
+    EXPECT_TRUE(writes.unanswered(session).empty()) << "the read settled the write";
+    EXPECT_FALSE(writes.hasOnTheirWay(session));
+    EXPECT_TRUE(writes.view(thing).unsettled) << "its tries may still land";
+
+    kestrova::keepUntilDone(
+        reactive::Deferred([&]() -> reactive::AnyPublisher<std::string, CallError> {
+            server = "know herself";
+            return reactive::Just<std::string>("done").setFailureType<CallError>();
+        }).eraseToAnyPublisher(),
+        nullptr, nullptr,
+        KeptAs::write(WriteKind::change).on(thing, holds("know herself")).lastChangeCheckedBy(holds("know herself"), [&] {
+            ++remade;
+            server = "know herself";
+        }));
+    mainQueue.runUntilIdle();
+    ASSERT_EQ(server, "know herself") << "her next change answered";
+    EXPECT_TRUE(writes.view(thing).unsettled) << "the first change's tries may still land";
+    // A try of the first change lands now.
+    server = "explore";
+    mainQueue.advance(2 * http::kDefaultTimeoutInterval);
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(remade, 1) << "her last change made again";
+    EXPECT_EQ(server, "know herself");
+    EXPECT_FALSE(writes.view(thing).unsettled) << "settled once no try can land";
 }
 
 // Every write's failure, as its service maps it from the network, tells the rule the same: after a

@@ -273,6 +273,128 @@ TEST_F(WritesOnTheirWayTest, NoticesWaitForAQuestionNothingMayCoverAndFoldByText
     window->setRootViewController(nullptr);
 }
 
+// Notices of one text fold into one; one that tells of a change says so of several once a second
+// folds into it, whether it was up or waiting for a question's answer. One with no words for several
+// stays as it was.
+TEST_F(WritesOnTheirWayTest, NoticesThatFoldSayHowManyTheyTell) {
+    const auto window = ui::UIWindow::make();
+    const auto root = std::make_shared<ui::UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    const auto top = [&root] { return std::dynamic_pointer_cast<ui::UIAlertController>(ui::topMostPresenter(*root)); };
+    const auto answer = [&top] {
+        const auto alert = top();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(alert->select(alert->actions().front()));
+    };
+    const std::string lostSave = WritesOnTheirWay::maybeNotSavedKey(WriteKind::jobAction, false);
+    kestrova::showNoticeWhereSheIs(lostSave, "JobAdSaveManager");
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->message, lostSave) << "one lost save";
+    kestrova::showNoticeWhereSheIs(lostSave, "JobAdSaveManager");
+    EXPECT_EQ(top()->message, "job_actions_may_not_be_saved_several_message") << "two lost saves told as one";
+    answer();
+    kestrova::showNoticeWhereSheIs(lostSave, "JobAdSaveManager");
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->message, lostSave) << "a new notice tells one";
+    answer();
+
+    const auto expired = ui::UIAlertController::make("", "expired_session_message");
+    expired->outlivesScreens = true;
+    expired->addAction(ui::UIAlertAction::make("OK", ui::UIAlertAction::Style::defaultStyle, nullptr));
+    ASSERT_TRUE(ui::presentOverTopMost(*root, expired, false));
+    const std::string lostProfile = WritesOnTheirWay::maybeNotSavedKey(WriteKind::profile, true);
+    for (int lost = 0; lost < 3; ++lost) kestrova::showNoticeWhereSheIs(lostProfile, "EditProfileViewModel");
+    kestrova::showNoticeWhereSheIs("refused_goal_message", "SegmentationChoiceViewModel");
+    kestrova::showNoticeWhereSheIs("refused_goal_message", "SegmentationChoiceViewModel");
+    answer();
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->message, "profile_changes_may_not_be_saved_after_read_several_message") << "the waiting one counted";
+    answer();
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->message, "refused_goal_message");
+    answer();
+    EXPECT_EQ(top(), nullptr);
+    window->setRootViewController(nullptr);
+}
+
+// A list save's notices name the list she changed, her languages or her criteria: not sent before a
+// logout, refused while it waited, refused once her session ended, and not made in two rounds. Saves
+// of both lists are told in the words for both.
+TEST_F(WritesOnTheirWayTest, AListSavesNoticesNameTheListSheChanged) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    useScheduler(dispatch::AnyScheduler(clock));
+    writes.setLateTeller(nullptr);
+    using Kind = kestrova::KeptRecord::Kind;
+    const auto listSave = [&](Kind list) {
+        const auto id = writes.made(WriteKind::listSave, kestrova::currentSession());
+        writes.keepAtTheEnd(id, [list] { return std::optional(kestrova::KeptRecord{list, {}}); });
+        return id;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Kind> lists;
+        const char* notSent;
+        const char* refused;
+        // Each refusal once her session ended names its own list.
+        std::vector<std::string> refusedSignedIn;
+    };
+    for (const auto& c : {Case{"her languages", {Kind::languages}, "profile_languages_not_sent_message",
+                               "profile_languages_refused_message", {"profile_languages_refused_signed_in_message"}},
+                          Case{"her criteria", {Kind::searchCriteria}, "profile_criteria_not_sent_message",
+                               "profile_criteria_refused_message", {"profile_criteria_refused_signed_in_message"}},
+                          Case{"both", {Kind::languages, Kind::searchCriteria}, "profile_lists_not_sent_message",
+                               "profile_lists_refused_message",
+                               {"profile_languages_refused_signed_in_message", "profile_criteria_refused_signed_in_message"}}}) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        signIn(kHer);
+        const auto session = kestrova::currentSession();
+        std::vector<WritesOnTheirWay::Id> refused, late;
+        for (const auto list : c.lists) {
+            listSave(list);  // never leaves
+            refused.push_back(listSave(list));
+            late.push_back(listSave(list));
+            writes.left(refused.back());
+            writes.left(late.back());
+        }
+        writes.watchRefusals(session);
+        for (const auto id : refused) writes.answered(id, true);
+        const auto untold = writes.endSession(session);
+        EXPECT_EQ(std::string(untold.notSentKeyOf(WriteKind::listSave)), c.notSent);
+        EXPECT_EQ(std::string(untold.refusedKeyOf(WriteKind::listSave)), c.refused);
+        logOut();
+        signIn(kHer);
+        for (const auto id : late) writes.answered(id, true);
+        EXPECT_EQ(notices, c.refusedSignedIn) << "refused once her session ended, told signed in";
+    }
+
+    notices.clear();
+    int remade = 0;
+    std::function<void()> make = [&] {
+        const auto id = listSave(Kind::searchCriteria);
+        writes.onThing(id, "search criteria", nullptr);
+        WritesOnTheirWay::LastChange change{[](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+                                                shows(WritesOnTheirWay::ReadShows::notDone);
+                                            },
+                                            [&] {
+                                                ++remade;
+                                                make();
+                                            },
+                                            kestrova::KeptRecord{Kind::searchCriteria, {}}};
+        writes.lastChangeIs(id, change);
+        writes.left(id);
+        writes.mayLandLate(id, clock->now());
+        writes.unknownOutcome(id);
+        writes.triesEnded(id);
+    };
+    make();
+    for (int round = 0; round < 3; ++round) clock->advance(2 * http::kDefaultTimeoutInterval);
+    EXPECT_EQ(remade, 2);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), "profile_criteria_not_made_message");
+}
+
 // A refusal whose screen is still up is that screen's to tell, unless the expired session's question
 // is over it: the screen's telling would go unseen, under the question and then with the screen, so
 // the registry tells it (its notice waits for the answer), whichever screen made the write.
@@ -903,6 +1025,22 @@ TEST_F(WritesOnTheirWayTest, HerLastChangeNeverAnsweredIsMadeAgainTwiceThenToldN
     EXPECT_EQ(notices.back(), WritesOnTheirWay::notMadeKey(WriteKind::jobAlert));
     EXPECT_FALSE(writes.view(kestrova::kJobAlertThing).unsettled);
     EXPECT_TRUE(writes.unanswered(kestrova::currentSession()).empty()) << "nothing left to carry";
+}
+
+// A write on a thing whose outcome is unknown may have been carried out, or may still be: its
+// screens show her change on its way until it ends, even where no lost try of it was recorded.
+TEST_F(WritesOnTheirWayTest, AThingIsUnsettledWhileAWriteOnItHasAnUnknownOutcome) {
+    signIn(kHer);
+    const auto id = writes.made(WriteKind::profile, kestrova::currentSession());
+    writes.onThing(id, kestrova::kProfileThing, nullptr);
+    writes.left(id);
+    EXPECT_TRUE(writes.view(kestrova::kProfileThing).unsettled) << "being tried";
+    writes.unknownOutcome(id);
+    writes.triesEnded(id);
+    ASSERT_EQ(writes.unanswered(kestrova::currentSession()).size(), 1u) << "kept with its outcome unknown";
+    EXPECT_TRUE(writes.view(kestrova::kProfileThing).unsettled) << "its outcome is unknown";
+    writes.dropped(id);
+    EXPECT_FALSE(writes.view(kestrova::kProfileThing).unsettled);
 }
 
 // The window's read finds no answer: read again as a write is tried, then left waiting for the

@@ -255,7 +255,7 @@ TEST_F(JobAdSaveManagerTest, TheScreensHearWhereAnAdsActionsEndNotAFailureLaterA
 }
 
 // A save or unsave whose answer is lost on every try, and which the server does not hold when read
-// back after each, may still be carried out: no failure is announced, the screens keep what she
+// back once its tries are over, may still be carried out: no failure is announced, the screens keep what she
 // asked for, nothing is on its way, and the saved list keeps the server's row. A read when a screen
 // of the ad appears settles it when it shows the action carried out; one that does not show it is
 // no refusal: the outcome stays unknown.
@@ -274,7 +274,7 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         {"a save whose first read again fails", false, true, true},
     };
     const std::string getJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
-    constexpr std::size_t kTries = 4;
+    constexpr std::size_t kTries = 4, kReadsBack = 1;
     // What the registry tells her where she is, by its text's key.
     std::vector<std::string> notices;
     kestrova::WritesOnTheirWay::shared().setNoticeTeller([&](const std::string& notice) { notices.push_back(notice); });
@@ -312,9 +312,12 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         ASSERT_TRUE(runThroughTries([&] { return !manager->hasActionOnItsWay(ad.id); }));
         mainQueue.runUntilIdle();
         EXPECT_EQ(platform.server().requests(path).size(), kTries) << "the same action on every try";
-        EXPECT_EQ(platform.server().requests(getJobAd).size(), kTries) << "read back after each try";
+        // Read back once its tries are over, never between them (a read then could show an earlier
+        // try's state while this one is still to land). That read answered: she hears that it does
+        // not show yet, never that it could not be checked.
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !notices.empty(); }, 30)) << "never read back";
+        EXPECT_EQ(platform.server().requests(getJobAd).size(), kReadsBack) << "read back once its tries are over";
         EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
-        // Those reads answered: she hears that it does not show yet, never that it could not be checked.
         EXPECT_EQ(notices, std::vector<std::string>{"job_actions_may_not_be_saved_after_read_message"});
         notices.clear();
         EXPECT_EQ(results, std::vector{Result::success(action, ad)}) << "no failure announced";
@@ -338,7 +341,7 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
             // The refused read's answer must have landed, or the next ask would find it still on its way.
             ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->isReadingAgain(ad.id); }, 30));
             mainQueue.runUntilIdle();
-            EXPECT_EQ(platform.server().requests(getJobAd).size(), kTries + 1);
+            EXPECT_EQ(platform.server().requests(getJobAd).size(), kReadsBack + 1);
             EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
             EXPECT_EQ(results.size(), 1u);
         }
@@ -350,7 +353,7 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
             << "a read sends nothing again: the only other is the late action the test plays";
 
         if (!c.serverActsLater) {
-            EXPECT_GE(platform.server().requests(getJobAd).size(), kTries + 1) << "read again when asked";
+            EXPECT_GE(platform.server().requests(getJobAd).size(), kReadsBack + 1) << "read again when asked";
             // A read that does not show what she asked may have come before the server acted: no
             // refusal is told, the outcome stays unknown, and a quit keeps it.
             EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
@@ -364,7 +367,7 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
             platform.server().clearFaults();
             continue;
         }
-        EXPECT_GE(platform.server().requests(getJobAd).size(), kTries + (c.firstReadFails ? 2u : 1u));
+        EXPECT_GE(platform.server().requests(getJobAd).size(), kReadsBack + (c.firstReadFails ? 2u : 1u));
         const bool endsSaved = !c.unsave;
         EXPECT_FALSE(manager->hasUnknownOutcome(ad.id));
         EXPECT_EQ(manager->savedState(ad.id), endsSaved);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kSaveJobPath = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 constexpr const char* kUnsaveJobPath = "/kestrova.mobile.v1/MobileService/DismissJobAd";
-constexpr const char* kGetJobAdPath = "/kestrova.mobile.v1/MobileService/GetJobAd";
 
 enum class Later { unavailable, cut, refreshUnavailable, notConnected };
 
@@ -62,11 +61,10 @@ TEST_P(UnansweredResendTest, NoFailureIsToldAndTheScreensEndAsTheServerHoldsIt) 
     show(views::Node(kestrova::SaveJobButton{model}));
     const std::string asked = c.save ? "on" : "off";
 
-    // The first try is acted on and its connection cut; its read-back is answered 503, so that the
-    // outcome stays open for the next try.
+    // The first try is acted on and its connection cut: its outcome stays open for the next try (no
+    // read is made between tries, which could show an earlier try's state while this one may land).
     auto& server = platform.server();
     server.injectFault({.path = path, .actsAfterCut = true});
-    server.injectFault({.path = kGetJobAdPath, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
     if (c.later == Later::unavailable) {
         server.injectFault({.path = path, .count = 3, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
     } else if (c.later == Later::cut) {

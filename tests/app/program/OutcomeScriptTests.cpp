@@ -208,6 +208,19 @@ protected:
         for (const auto& request : platform.server().requests(path)) statuses.push_back(request.status);
         return statuses;
     }
+    // The demo student's saved offers as the platform lists them, through her own session.
+    std::string savedOfTheDemo() {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto tokens = platform.server().issueTokens(testsupport::kDemoEmail);
+        const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
+                                         "application/json");
+        if (!session || session->status != 200) return "no web session";
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto list = client.Post("/kestrova.mobile.v1/MobileService/ListSavedJobAds",
+                                      httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                      nlohmann::json{{"page_size", 100}}.dump(), "application/json");
+        return list && list->status == 200 ? list->body : "no saved list";
+    }
     // The Idempotency-Key of every request to the path, in the order they came.
     std::vector<std::string> keysSentTo(const char* path) {
         std::vector<std::string> keys;
@@ -250,9 +263,12 @@ TEST_F(OutcomeScriptTest, AnApplicationWhoseAnswerIsLostIsSentOnceAndShownSentOn
     EXPECT_EQ(last.find("Apply in 2 clicks"), std::string::npos) << last;
 }
 
-// The same for a save: sent once, read back, and shown saved where the student made it and on the
-// offer opened again.
-TEST_F(OutcomeScriptTest, ASaveWhoseAnswerIsLostIsSentOnceAndStaysSavedOnceReadBack) {
+// A save whose answer is lost: no read stands for its answer, since that try could land after
+// it. The same save is sent again and answered, shown saved where the student made it and, once no
+// lost try can land, on the offer opened again.
+TEST_F(OutcomeScriptTest, ASaveWhoseAnswerIsLostIsSentAgainAndStaysSavedOnceReadBack) {
+    constexpr const char* kOffer = "Graduate Production and quality";
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     AnswerLosingRelay relay(platform.server().port(), kSaveJobAd);
     ProgramRun run;
     {
@@ -260,8 +276,11 @@ TEST_F(OutcomeScriptTest, ASaveWhoseAnswerIsLostIsSentOnceAndStaysSavedOnceReadB
         run = runProgram({"--script", script("outcome-save-answer-lost.txt")});
     }
     EXPECT_TRUE(relay.lostAnAnswer());
-    EXPECT_EQ(platform.server().requests(kSaveJobAd).size(), 1u) << "the save was sent again";
+    const auto saves = platform.server().requests(kSaveJobAd);
+    ASSERT_EQ(saves.size(), 2u) << "sent again once its answer was lost";
+    EXPECT_EQ(saves[1].body, saves[0].body) << "the same save";
     ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(savedOfTheDemo().find(kOffer), std::string::npos) << "the platform holds the save\n" << savedOfTheDemo();
     EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
     for (const auto& shown : {programtest::printedAfter(run, "screen"), programtest::lastScreen(run)}) {
         EXPECT_NE(shown.find(kSavedToggle), std::string::npos) << shown;
@@ -417,21 +436,22 @@ TEST_F(OutcomeScriptTest, AnOfferOpenedAgainWhileItsApplicationIsOnItsWaySaysSo)
     EXPECT_EQ(last.find("Application on its way"), std::string::npos) << last;
 }
 
-// The save's connection is lost, its read-back finds the offer not saved yet, and the platform
-// saves it after that: the outcome stays unknown, not a failure, until a read shows it; My jobs
-// lists what the platform lists, first, and the offer's details, opened again, read saved.
-TEST_F(OutcomeScriptTest, ASaveCarriedOutAfterItsReadBackShowsSavedOnceReadAgain) {
+// Every try of the save is cut before the platform acts, and the platform saves it after them, as a
+// late try would land: the outcome stays unknown, not a failure, and the offer is read once no try
+// can land; found saved, it is not saved again. My jobs lists what the platform lists, first, and
+// the offer's details, opened again, read saved.
+TEST_F(OutcomeScriptTest, ASaveCarriedOutAfterItsTriesShowsSavedOnceReadAtTheWindowsEnd) {
     constexpr const char* kSignal = "/logos/schools/carried-out-late.png";
     constexpr const char* kOffer = "Graduate Production and quality";
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     auto& server = platform.server();
-    server.injectFault({.path = kSaveJobAd, .cutConnection = true});
+    server.injectFault({.path = kSaveJobAd, .count = 4, .cutConnection = true});
     bool carriedOut = false;
     const ProgramRun run = runProgram({"--script", script("outcome-save-carried-out-late.txt")}, std::chrono::seconds(240), true,
                                       [&](const std::string& line) {
-                                          if (line.rfind("report read-back:", 0) != 0) return;
-                                          // The read-back has its answer before the platform saves.
+                                          if (line.rfind("report tries-over:", 0) != 0) return;
                                           const auto saves = server.requests(kSaveJobAd);
-                                          if (saves.size() != 1 || !server.waitForAnswers(kGetJobAd, 1, std::chrono::seconds(30))) return;
+                                          if (saves.size() != 4) return;
                                           const auto body = nlohmann::json::parse(saves[0].body, nullptr, false);
                                           if (!body.is_object() || !body.contains("job_ad_id")) return;
                                           carriedOut = saveForTheDemo(server, body["job_ad_id"].get<std::string>());
@@ -439,16 +459,20 @@ TEST_F(OutcomeScriptTest, ASaveCarriedOutAfterItsReadBackShowsSavedOnceReadAgain
                                       });
     ASSERT_TRUE(carriedOut) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(statusesOf(kSaveJobAd), (std::vector<int>{0, 0, 0, 0, 200})) << "four cut tries and the test's save, no more";
     EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("could not be made"), std::string::npos) << run.output;
     const auto myJobs = programtest::printedAfter(run, "screen");
     EXPECT_NE(myJobs.find(std::string("[3] (") + kOffer + ")"), std::string::npos) << myJobs;
     const auto details = programtest::lastScreen(run);
     EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
+    EXPECT_NE(savedOfTheDemo().find(kOffer), std::string::npos) << savedOfTheDemo();
 }
 
-// The save is carried out and its answer lost; its read-back and every send again are answered
-// 503, a server restarting: those say nothing of the save, so none is told as its failure. The
-// switch stays saved, and My jobs and the offer opened again show it saved, as the platform holds it.
+// The save is carried out and its answer lost; every send again is answered 503, a server
+// restarting, and so is the first read once no try can land: those say nothing of the save, so none
+// is told as its failure; the read is made again. The switch stays saved, and My jobs and the offer
+// opened again show it saved, as the platform holds it.
 TEST_F(OutcomeScriptTest, ASaveWhoseResendIsAnswered503IsShownAsThePlatformHoldsIt) {
     constexpr const char* kOffer = "Graduate Production and quality";
     // The notification pre-prompt would otherwise come over the details while the tries run.
@@ -458,7 +482,10 @@ TEST_F(OutcomeScriptTest, ASaveWhoseResendIsAnswered503IsShownAsThePlatformHolds
     const auto saves = platform.server().requests(kSaveJobAd);
     ASSERT_EQ(saves.size(), 4u) << "the save and its three sends again";
     for (const auto& save : saves) EXPECT_EQ(save.body, saves.front().body) << "the same save";
+    EXPECT_EQ(statusesOf(kGetJobAd), (std::vector<int>{503, 200})) << "the window's read, unanswered, then made again";
     EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("could not be made"), std::string::npos) << run.output;
+    EXPECT_NE(savedOfTheDemo().find(kOffer), std::string::npos) << savedOfTheDemo();
     const auto details = programtest::printedAfter(run, "screen");
     EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
     const auto last = programtest::lastScreen(run);

@@ -406,10 +406,10 @@ TEST_F(SavesBeforeTheEndTest, AKeptActionReadBackAsLandedAfterTheLaunchShowsInTh
 
 namespace {
 
-// A save whose every try in the run was cut, and which the platform never carried out: its read-back
-// finds it not saved, its outcome stays unknown and the offer shown saved. The quit, which sends it
-// again during its wait as a person's does, keeps it, and the next launch reads it back and sends it
-// again: the platform ends holding what she was shown.
+// A save whose every try in the run was cut, and which the platform never carried out: its outcome
+// stays unknown and the offer shown saved. The quit, inside the window its lost tries opened, keeps
+// it, and the next launch reads the offer and, not found saved, makes her save again: the platform
+// ends holding what she was shown.
 TEST_F(SavesBeforeTheEndTest, ASaveWhoseOutcomeStayedUnknownIsKeptByTheQuitAndSentAtTheNextLaunch) {
     const auto platform = freshPlatform();
     auto& server = platform->server();

@@ -37,6 +37,8 @@
 #include "app/shell/CarriedWrites.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/coding/JSONEncoder.h"
 #include "platform/http/Request.h"
@@ -604,10 +606,85 @@ TEST_F(LateTryTest, HerLastChangeWhoseEveryTryWasLostEndsOnTheServer) { runEvery
 
 TEST_F(LateTryTest, HerLastChangeWhoseEveryTryWasLostEndsOnTheServerAcrossAQuit) { runEveryTryLost(true); }
 
+// On a server that carries each call out late, every try of her save loses its answer. The first
+// try lands while the later ones are still out, so the read at the end of her tries already shows
+// the offer saved; she unsaves, and that is answered. The later tries land afterwards, past two
+// time-outs after the first left (on the app's clock). A read that showed what they asked settled
+// her save, never the offer: it stays unsettled while they may land, then it is read, her unsave is
+// made again, and the server ends with the offer not saved, as every screen of it shows.
+TEST_F(LateTryTest, ASaveWhoseLaterTriesLandAfterAReadShowedItSavedEndsWithHerUnsave) {
+    showWindow();
+    signInAs(testsupport::kDemoEmail);
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    auto& server = platform.server();
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    const auto ad = feed->jobAds[0];
+    const auto statusOf = [&] {
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(ad.id), mainQueue);
+        return read ? read->status : kestrova::Status::unspecified;
+    };
+    if (statusOf() == kestrova::Status::saved) {
+        ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.dismissJob(ad.id), mainQueue));
+    }
+    const auto details = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+    const auto save = rpc(1, "SaveJobAd"), unsave = rpc(1, "DismissJobAd");
+    const std::string thing = "jobAd:" + ad.id.uuidString();
+    constexpr const char* kFirstActs = "/logos/schools/the-first-try-acts.png";
+    const auto actedBefore = server.answers(save), unsavedBefore = server.answers(unsave);
+    // Every try is cut before its answer; each acts when the test says.
+    server.injectFault({.path = save, .count = 1, .holdUntil = platformserver::Fault::Hold{kFirstActs, 1}, .actsAfterCut = true});
+    server.injectFault({.path = save, .count = 3, .holdUntil = platformserver::Fault::Hold{kActNow, 1}, .actsAfterCut = true});
+    const double leftAt = mainQueue.now();
+    saveManager->perform(JobAdSaveManager::Action::save(details), ad);
+    // Once the second try is out, the first acts.
+    ASSERT_TRUE(waitThroughTries([&] { return server.waitForHeld(kActNow, 1, std::chrono::milliseconds(0)); })) << "a second try";
+    server.countArrival(kFirstActs);
+    ASSERT_TRUE(server.waitForAnswers(save, actedBefore + 1, std::chrono::seconds(30))) << "the first try acted";
+    ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(thing); })) << "her save's tries ended";
+    EXPECT_TRUE(writes.view(thing).unsettled) << "a try of it may still land";
+
+    saveManager->perform(JobAdSaveManager::Action::unsave(details), ad);
+    ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(thing); })) << "her unsave ended";
+    ASSERT_NE(statusOf(), kestrova::Status::saved) << "her unsave answered";
+    EXPECT_TRUE(writes.view(thing).unsettled) << "her save's later tries may still land";
+    // Her save's last try left after its first: the offer's window ends after the first try's.
+    const auto kept = writes.unsettledThings(kestrova::currentSession());
+    const auto offer = std::find_if(kept.begin(), kept.end(), [&](const auto& unsettled) { return unsettled.thing == thing; });
+    ASSERT_NE(offer, kept.end());
+    ASSERT_GT(offer->windowEndsAt - env().date().timeIntervalSinceReferenceDate,
+              leftAt + 2 * http::kDefaultTimeoutInterval + 1 - mainQueue.now())
+        << "the window ends with its first try's, as if the tries a read showed done could not land";
+
+    // The tries still out land past two time-outs after the first left.
+    std::size_t out = 0;
+    while (server.waitForHeld(kActNow, out + 1, std::chrono::milliseconds(0))) ++out;
+    mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 1 - mainQueue.now());
+    server.countArrival(kActNow);
+    ASSERT_TRUE(server.waitForAnswers(save, actedBefore + 1 + out, std::chrono::seconds(30))) << out << " late tries";
+    ASSERT_EQ(statusOf(), kestrova::Status::saved) << "the late tries undid her unsave";
+
+    mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+    ASSERT_TRUE(waitThroughTries([&] {
+        return !writes.view(thing).unsettled && writes.unanswered(kestrova::currentSession()).empty();
+    })) << "the offer is settled once no try can land";
+    EXPECT_NE(statusOf(), kestrova::Status::saved) << "the server ends with her unsave";
+    const auto shown = saveManager->view(ad.id);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->saved) << "her screens show it not saved";
+    EXPECT_FALSE(shown->onItsWay);
+    EXPECT_GE(server.answers(unsave), unsavedBefore + 2) << "her unsave made again";
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    server.countArrival(kFirstActs);
+    server.countArrival(kActNow);
+}
+
 // Her save loses every try before the server acts; the read at the end of its window then gets no
 // answer (503, a cut connection, 429). A read that got no answer settles nothing: it is tried again
 // as a write is, and when no try is answered the ad stays unsettled, kept by a quit, and is read at
-// the next chance (a screen of the ad appearing, the next launch), never dropped.
+// the next chance (a screen of the ad appearing, the app back in the foreground, the next launch),
+// never dropped.
 void LateTryTest::runUnansweredRead(bool acrossAQuit) {
     showWindow();
     signInAs(testsupport::kDemoEmail);
@@ -629,13 +706,15 @@ void LateTryTest::runUnansweredRead(bool acrossAQuit) {
         platformserver::Fault fault;
         // Every try of the read goes unanswered: it waits for the next chance.
         bool everyTry;
+        // That chance is the app coming back to the foreground, not a screen of the ad appearing.
+        bool foreground = false;
     };
     const std::vector<Case> cases{
         {"503 once", {.path = read, .count = 1, .status = 503}, false},
         {"cut once", {.path = read, .count = 1, .cutConnection = true}, false},
         {"429 once", {.path = read, .count = 1, .status = 429}, false},
         {"503 every try", {.path = read, .count = 4, .status = 503}, true},
-        {"cut every try", {.path = read, .count = 4, .cutConnection = true}, true},
+        {"cut every try", {.path = read, .count = 4, .cutConnection = true}, true, true},
         {"429 every try", {.path = read, .count = 4, .status = 429}, true},
     };
     std::shared_ptr<kestrova::JobAdCardViewModel> card;
@@ -672,6 +751,8 @@ void LateTryTest::runUnansweredRead(bool acrossAQuit) {
             ASSERT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const auto& t) { return t.thing == thing; })) << "kept by the quit";
             quitAndRelaunch();
             mainQueue.advance(2 * http::kDefaultTimeoutInterval + 10);
+        } else if (c.foreground) {
+            foundation::NotificationCenter::defaultCenter().post(ui::UIApplicationWillEnterForegroundNotification);
         } else {
             // A screen of the ad appears: a feed card, a search card, or the details (which ask for it).
             using Card = kestrova::JobAdCardViewModel;

@@ -282,7 +282,7 @@ TEST_F(LogoutActionsTest, AListSaveThatCouldNotLeaveBeforeTheLogoutEndedIsToldAn
     driver.settle();
     const auto alert = shownAlert();
     ASSERT_TRUE(alert) << "she is not told";
-    EXPECT_EQ(alert->message, env().localization->localize("profile_lists_not_sent_message"));
+    EXPECT_EQ(alert->message, env().localization->localize("profile_languages_not_sent_message")) << "naming her languages";
     ASSERT_TRUE(first.release());
     ASSERT_TRUE(platform.server().waitForAnswers(kSetLanguages, 1, std::chrono::seconds(60)));
     // The server logs its answer before the app has it: the held save's entry ends once it lands,

@@ -183,7 +183,12 @@ TEST_F(RefusalsWhereSheIsTest, ARefusalDuringALogoutsWaitIsToldOnceOverTheSignIn
         ASSERT_EQ(logouts, 0) << "the logout did not wait for the write";
         ASSERT_TRUE(refused.release());
         ASSERT_TRUE(waitUntil([&] { return logouts == 1; }, 60)) << "the logout never ended";
-        EXPECT_EQ(answerEveryAlert(), std::vector<std::string>{localized(kestrova::WritesOnTheirWay::refusedKey(write.kind))});
+        // A list save's notice names the list she changed.
+        using List = kestrova::KeptRecord::Kind;
+        const auto list = write.path == rpcPath("SetLanguages")       ? std::optional(List::languages)
+                          : write.path == rpcPath("SetSearchCriteria") ? std::optional(List::searchCriteria)
+                                                                       : std::nullopt;
+        EXPECT_EQ(answerEveryAlert(), std::vector<std::string>{localized(kestrova::WritesOnTheirWay::refusedKey(write.kind, list))});
     }
 }
 

@@ -11,8 +11,12 @@
 #include "clients/Localization/Localization.h"
 #include "app/shortlist/ShorlistAnswerView.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionIdentity.h"
 #include "app/core/WritesOnTheirWay.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/foundation/URL.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/ShortlistTestSupport.h"
 #include "tests/support/HeldAnswer.h"
@@ -245,6 +249,58 @@ TEST_F(ShortlistAnswerTest, AnAnswerRunsToItsEndWhenTheScreenIsGone) {
     EXPECT_EQ(ShorlistAnswerViewModel::shortlistId(posted[0]), offer.id);
     EXPECT_EQ(tracking->named("shortlist_answer").size(), 1u);
     EXPECT_TRUE(contains(appliedShortlists(), offer.id));
+}
+
+// She answers on the offer's screen and the answer is refused at once. While that screen is up, on
+// screen or covered (by a screen pushed over it, by the in-app browser), its block tells it, and
+// nothing more is told: she finds it there when she comes back. Once `back` has taken the screen
+// away, its block still exists a while (what showed it lets it go later) but nobody sees it: she is
+// told where she is.
+TEST_F(ShortlistAnswerTest, ARefusalIsToldByItsScreenWhileItIsUpAndWhereSheIsOnceBackTookItAway) {
+    const auto refused = kestrova::localized("refused_shortlist_answer_message");
+    enum class Road { onItsScreen, underAPushedScreen, underTheBrowser, afterBack };
+    struct Case {
+        const char* name;
+        Road road;
+    };
+    for (const auto& c : {Case{"on its screen", Road::onItsScreen}, Case{"under a pushed screen", Road::underAPushedScreen},
+                          Case{"under the browser", Road::underTheBrowser}, Case{"after back", Road::afterBack}}) {
+        SCOPED_TRACE(c.name);
+        showScreen(std::make_shared<ui::UIViewController>());
+        // Each road answers an offer of its own: a refused answer leaves its offer pending.
+        auto block = std::make_shared<ShorlistAnswerViewModel>(pending.at(static_cast<std::size_t>(c.road)).id);
+        const auto screen = push(views::Node(kestrova::ShorlistAnswerView{block}));
+        HeldAnswer refusal(platform.server(), {.path = kAccept, .status = 500});
+        block->answer(Answer::accepted);
+        ASSERT_TRUE(refusal.waitUntilHeld());
+        std::shared_ptr<ui::SFSafariViewController> browser;
+        switch (c.road) {
+            case Road::onItsScreen: break;
+            case Road::underAPushedScreen:
+                nav->pushViewController(std::make_shared<ui::UIViewController>(), false);
+                driver.settle();
+                break;
+            case Road::underTheBrowser:
+                browser = std::make_shared<ui::SFSafariViewController>(*foundation::URL::fromString("https://www.kestrova.test/terms"));
+                screen->present(browser, false);
+                driver.settle();
+                break;
+            case Road::afterBack: driver.back(); break;
+        }
+        ASSERT_TRUE(refusal.release());
+        ASSERT_TRUE(waitUntil([&] { return !block->isAnswering(); }, 30));
+        driver.settle();
+        EXPECT_TRUE(block->state.get().asError()) << "its block shows the failure";
+        if (c.road == Road::afterBack) {
+            EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, refused));
+        } else {
+            EXPECT_EQ(driver.topLayer().message, "") << "told over the block that shows it";
+        }
+        if (browser) {
+            browser->dismiss(false);
+            driver.settle();
+        }
+    }
 }
 
 TEST(ShortlistAnswerNotification, ReadsTheIdOnlyFromAUuidUnderItsKey) {
