@@ -874,6 +874,13 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
             readApplicationBack(write);
             continue;
         }
+        // An offer the last run left unsettled with her last action on it is made by that thing's
+        // check, as one of its rounds: sent here as well, it would go out once more at every launch,
+        // outside the rounds, and be told again each time.
+        if (write.record && write.record->kind == KeptRecord::Kind::jobAdAction && !write.thing.empty() &&
+            thingsChecked.contains(write.thing)) {
+            continue;
+        }
         const auto entry = handBack(write, saveManager.get());
         if (!entry) {
             readChangeBack(write, thingsChecked, saveManager.get());

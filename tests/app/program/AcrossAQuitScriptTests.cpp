@@ -3,14 +3,21 @@
 // still hers, checks the thing once that try can no longer land and makes her last change again:
 // the platform ends with it. A new experience whose every try was lost is brought back by the next
 // launch's add form and stored once. What the platform holds is read from the platform.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/FileManager.h"
 #include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
@@ -191,6 +198,65 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneTheKeptC
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-after-a-kill-brings-back-lost-experience.txt")});
     ASSERT_EQ(relaunch.status, 0) << "the form did not bring it back\n" << relaunch.output;
     expectTheLastLaunchSentTheSameCreateStoredOnce();
+}
+
+// Five saves whose every try is cut, a quit, then a launch on a server that still cuts: it sends
+// them again and, past their window, makes them again. Killed while those are out (no quit runs),
+// it has left them in the kept file; the launch after it, the server answering, makes all five.
+TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesThemToTheNextLaunch) {
+    using programtest::kSave;
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    auto& server = platform.server();
+    server.injectFault({.path = kSave, .count = 1000, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("carry-five-saves-every-try-cut-then-quit.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(server.requests(kSave).size(), 20u) << "five saves, four tries each\n" << run.output;
+
+    const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");
+    ASSERT_TRUE(group);
+    const auto keptFile = *group / "unanswered-writes.json";
+    // The offers the file lists as made again and still unsettled (the thing's round counted).
+    const auto remadeInTheFile = [&] {
+        std::vector<std::string> offers;
+        std::ifstream in(keptFile, std::ios::binary);
+        const auto kept = nlohmann::json::parse(in, nullptr, false);
+        if (!kept.is_object()) return offers;
+        for (const auto& thing : kept.value("unsettled", json::array())) {
+            const auto name = thing.value("thing", "");
+            if (name.rfind("jobAd:", 0) == 0 && thing.value("rounds", 0) >= 1) offers.push_back(name.substr(6));
+        }
+        return offers;
+    };
+    std::vector<std::string> remade;
+    std::string keptAtTheKill;
+    const auto sentBefore = server.requests(kSave).size();
+    const ProgramRun killed = runProgram(
+        {"--script", script("relaunch-remakes-carried-saves-then-killed.txt")}, std::chrono::seconds(240), true, {},
+        [&](const std::string& line) {
+            if (line.rfind("report remade", 0) != 0) return false;
+            // The state the kill must come in: each save made again and listed so.
+            for (const auto until = std::chrono::steady_clock::now() + programtest::kDeadline;
+                 remadeInTheFile().size() < 5 && std::chrono::steady_clock::now() < until;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            remade = remadeInTheFile();
+            std::ifstream in(keptFile, std::ios::binary);
+            keptAtTheKill.assign(std::istreambuf_iterator<char>(in), {});
+            return true;
+        });
+    ASSERT_TRUE(killed.killed) << killed.output;
+    ASSERT_EQ(remade.size(), 5u) << "the file does not list the saves made again: " << keptAtTheKill << "\n" << killed.output;
+    EXPECT_EQ(server.requests(kSave).size(), sentBefore + 40) << "each sent again at the launch, then made again once";
+
+    server.clearFaults();
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-makes-carried-saves-after-a-kill.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    auto saved = callAs(testsupport::kDemoEmail, programtest::kSavedList, {{"page_size", 50}}).dump();
+    std::transform(saved.begin(), saved.end(), saved.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (auto offer : remade) {
+        std::transform(offer.begin(), offer.end(), offer.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_NE(saved.find(offer), std::string::npos) << offer << " not saved\n" << relaunch.output;
+    }
 }
 
 }  // namespace
