@@ -207,9 +207,20 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesTh
     using programtest::kSave;
     programtest::promptFromTheFeedForEveryone(platform.server());
     auto& server = platform.server();
+    // Each save's first try is held until the five are made, so that none is told lost before the
+    // next swipe; then every try is cut.
+    constexpr const char* kSwiped = "/logos/schools/five-saves-swiped.png";
+    server.injectFault({.path = kSave, .count = 5, .cutConnection = true, .holdUntil = platformserver::Fault::Hold{kSwiped, 1}});
     server.injectFault({.path = kSave, .count = 1000, .cutConnection = true});
-    const ProgramRun run = runProgram({"--script", script("carry-five-saves-every-try-cut-then-quit.txt")});
+    bool fiveHeld = false;
+    const ProgramRun run = runProgram({"--script", script("carry-five-saves-every-try-cut-then-quit.txt")}, std::chrono::seconds(240),
+                                      true, [&](const std::string& line) {
+                                          if (line.rfind("report swiped", 0) != 0) return;
+                                          fiveHeld = server.waitForHeld(kSwiped, 5, programtest::kDeadline);
+                                          server.countArrival(kSwiped);
+                                      });
     ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(fiveHeld) << "five saves not made\n" << run.output;
     ASSERT_EQ(server.requests(kSave).size(), 20u) << "five saves, four tries each\n" << run.output;
 
     const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");

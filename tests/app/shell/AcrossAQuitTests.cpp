@@ -740,8 +740,13 @@ TEST_F(AcrossAQuitTest, ACarriedSaveMadeAgainStaysInTheFileWithItsRound) {
     // The first launch sends nothing before their window ends, then reads them and makes them
     // again: their first round.
     auto before = tries();
-    quitAndRelaunch();
+    // A launch is another process: the save manager knows nothing of her saves but what it is handed.
+    quitAndRelaunch([&] { saveManager = std::make_shared<JobAdSaveManager>(); });
     EXPECT_EQ(tries(), before) << "sent at the launch, outside the rounds";
+    for (const auto& ad : ads) {
+        EXPECT_EQ(saveManager->view(ad.id), (JobAdSaveManager::AdView{.saved = true, .onItsWay = true}))
+            << "her carried save not shown on its way";
+    }
     ASSERT_TRUE(nextRound());
     EXPECT_EQ(tries(), before + bothSent) << "each made again once";
     EXPECT_EQ(roundsKept(), (std::vector<int>{1, 1})) << "made again, and gone from the file: " << carried().dump();
