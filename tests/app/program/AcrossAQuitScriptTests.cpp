@@ -200,8 +200,8 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneTheKeptC
     expectTheLastLaunchSentTheSameCreateStoredOnce();
 }
 
-// Five saves whose every try is cut, a quit, then a launch on a server that still cuts: it sends
-// them again and, past their window, makes them again. Killed while those are out (no quit runs),
+// Five saves whose every try is cut, a quit, then a launch on a server that still cuts: past their
+// window it reads the offers and makes the saves again. Killed while those are out (no quit runs),
 // it has left them in the kept file; the launch after it, the server answering, makes all five.
 TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesThemToTheNextLaunch) {
     using programtest::kSave;
@@ -257,7 +257,7 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesTh
         });
     ASSERT_TRUE(killed.killed) << killed.output;
     ASSERT_EQ(remade.size(), 5u) << "the file does not list the saves made again: " << keptAtTheKill << "\n" << killed.output;
-    EXPECT_EQ(server.requests(kSave).size(), sentBefore + 40) << "each sent again at the launch, then made again once";
+    EXPECT_EQ(server.requests(kSave).size(), sentBefore + 20) << "each made again once, at the end of its window";
 
     server.clearFaults();
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-makes-carried-saves-after-a-kill.txt")});

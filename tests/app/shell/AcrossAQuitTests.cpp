@@ -753,18 +753,18 @@ TEST_F(AcrossAQuitTest, ACarriedSaveMadeAgainStaysInTheFileWithItsRound) {
 
     // Its quit, and a launch on a server still cutting: the rounds go on from the file.
     before = tries();
-    quitAndRelaunch();
+    quitAndRelaunch([&] { saveManager = std::make_shared<JobAdSaveManager>(); });
     ASSERT_TRUE(nextRound());
     EXPECT_EQ(tries(), before + bothSent) << "their second round, once each";
     EXPECT_EQ(roundsKept(), (std::vector<int>{2, 2})) << carried().dump();
 
-    // Their rounds spent: the next launch reads them, sends nothing, and tells her plainly.
+    // Their rounds spent: once the window ends she is told plainly, nothing more is sent, and the
+    // file lets them go.
     before = tries();
-    quitAndRelaunch();
     windowPasses();
     EXPECT_TRUE(waitThroughTries([&] { return toldNotMade(); }, 60)) << "never told they could not be made";
     EXPECT_EQ(tries(), before) << "sent again once their rounds were spent";
-    EXPECT_TRUE(waitUntil([&] { return roundsKept().empty(); }, 30)) << "settled, and still kept: " << carried().dump();
+    EXPECT_TRUE(waitUntil([&] { return roundsKept().empty(); }, 10)) << "settled, and still kept: " << carried().dump();
     EXPECT_FALSE(toldMaybeNotSaved()) << "told again at a launch that they may not have been saved";
 
     platform.server().clearFaults();
