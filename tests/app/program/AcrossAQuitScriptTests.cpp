@@ -200,8 +200,8 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneTheKeptC
     expectTheLastLaunchSentTheSameCreateStoredOnce();
 }
 
-// Five saves whose every try is cut, a quit, then a launch on a server that still cuts: past their
-// window it reads the offers and makes the saves again. Killed while those are out (no quit runs),
+// Five saves whose every try is cut, and a quit; then a launch that, past their window, reads the
+// offers and makes the saves again, which the server holds. Killed while those are out (no quit runs),
 // it has left them in the kept file; the launch after it, the server answering, makes all five.
 TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesThemToTheNextLaunch) {
     using programtest::kSave;
@@ -240,12 +240,17 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesTh
     };
     std::vector<std::string> remade;
     std::string keptAtTheKill;
-    const auto sentBefore = server.requests(kSave).size();
+    // The launch's saves made again are held out, then cut once it is killed: the kill comes while
+    // they are out, and none of them acts.
+    constexpr const char* kKilled = "/logos/schools/the-launch-was-killed.png";
+    server.clearFaults();
+    server.injectFault({.path = kSave, .count = 5, .cutConnection = true, .holdUntil = platformserver::Fault::Hold{kKilled, 1}});
+    server.injectFault({.path = kSave, .count = 1000, .cutConnection = true});
     const ProgramRun killed = runProgram(
         {"--script", script("relaunch-remakes-carried-saves-then-killed.txt")}, std::chrono::seconds(240), true, {},
         [&](const std::string& line) {
             if (line.rfind("report remade", 0) != 0) return false;
-            // The state the kill must come in: each save made again and listed so.
+            // The state the kill must come in: each save made again, out, and listed so.
             for (const auto until = std::chrono::steady_clock::now() + programtest::kDeadline;
                  remadeInTheFile().size() < 5 && std::chrono::steady_clock::now() < until;) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -255,9 +260,10 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesTh
             keptAtTheKill.assign(std::istreambuf_iterator<char>(in), {});
             return true;
         });
+    EXPECT_TRUE(server.waitForHeld(kKilled, 5, programtest::kDeadline)) << "each made again once, at the end of its window";
+    server.countArrival(kKilled);
     ASSERT_TRUE(killed.killed) << killed.output;
     ASSERT_EQ(remade.size(), 5u) << "the file does not list the saves made again: " << keptAtTheKill << "\n" << killed.output;
-    EXPECT_EQ(server.requests(kSave).size(), sentBefore + 20) << "each made again once, at the end of its window";
 
     server.clearFaults();
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-makes-carried-saves-after-a-kill.txt")});
