@@ -240,6 +240,7 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesTh
     };
     std::vector<std::string> remade;
     std::string keptAtTheKill;
+    bool heldAtTheKill = false;
     // The launch's saves made again are held out, then cut once it is killed: the kill comes while
     // they are out, and none of them acts.
     constexpr const char* kKilled = "/logos/schools/the-launch-was-killed.png";
@@ -250,8 +251,11 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesTh
         {"--script", script("relaunch-remakes-carried-saves-then-killed.txt")}, std::chrono::seconds(240), true, {},
         [&](const std::string& line) {
             if (line.rfind("report remade", 0) != 0) return false;
-            // The state the kill must come in: each save made again, out, and listed so.
-            for (const auto until = std::chrono::steady_clock::now() + programtest::kDeadline;
+            // The state the kill must come in: each save made again and out, and listed so. The file
+            // is written as they are made; the deadline stays well inside their tries' time-out, past
+            // which a lost try would list them again.
+            heldAtTheKill = server.waitForHeld(kKilled, 5, programtest::kDeadline);
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                  remadeInTheFile().size() < 5 && std::chrono::steady_clock::now() < until;) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -260,7 +264,7 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesTh
             keptAtTheKill.assign(std::istreambuf_iterator<char>(in), {});
             return true;
         });
-    EXPECT_TRUE(server.waitForHeld(kKilled, 5, programtest::kDeadline)) << "each made again once, at the end of its window";
+    EXPECT_TRUE(heldAtTheKill) << "each made again once, at the end of its window";
     server.countArrival(kKilled);
     ASSERT_TRUE(killed.killed) << killed.output;
     ASSERT_EQ(remade.size(), 5u) << "the file does not list the saves made again: " << keptAtTheKill << "\n" << killed.output;
