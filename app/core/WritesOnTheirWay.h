@@ -344,6 +344,7 @@ public:
     // (a test's quit and relaunch in one process).
     void forgetUnsettled() {
         unsettled_.clear();
+        lasts_.clear();
         rounds_.clear();
         remade_.clear();
         ++unsettledRun_;

@@ -273,6 +273,8 @@ void WritesOnTheirWay::settleThing(const std::string& thing, bool hers) {
     if (!ended.empty()) tellWaiters();
     if (settled) settled(hers);
     tellWatchers();
+    // Settled, it is no longer what a launch killed from now on must find.
+    if (carryChanged_) carryChanged_();
 }
 
 void WritesOnTheirWay::makeLastAgainOrGiveUp(const std::string& thing) {

@@ -427,18 +427,33 @@ bool JobAdSaveManager::hasActionOnItsWay(const foundation::UUID& jobAdId) const 
 
 std::optional<bool> JobAdSaveManager::savedState(const foundation::UUID& jobAdId) const {
     const auto* ad = record(jobAdId);
-    if (!ad) return std::nullopt;
+    if (!ad) return carriedState(jobAdId);
     if (!ad->queue.empty()) return asksSaved(ad->queue.back()->action);
     // The server may still carry it out: the screens keep what she asked for, with no failure,
     // until a read shows where the ad stands.
     if (ad->unknown) return asksSaved(ad->unknown->action);
     if (ad->answered) return ad->settled;
-    return std::nullopt;
+    return carriedState(jobAdId);
+}
+
+void JobAdSaveManager::showCarried(const KeptRecord& record) {
+    const auto made = carriedAction(record);
+    if (!made) return;
+    carried_.insert_or_assign(made->second, Carried{currentSession(), asksSaved(made->first)});
+    watchInTheRegistry(made->second);
+    viewChanged.send(made->second);
+}
+
+std::optional<bool> JobAdSaveManager::carriedState(const foundation::UUID& jobAdId) const {
+    const auto found = carried_.find(jobAdId);
+    if (found == carried_.end() || !ofThisSession(found->second.session)) return std::nullopt;
+    if (!WritesOnTheirWay::shared().view(jobAdThing(jobAdId)).unsettled) return std::nullopt;
+    return found->second.saved;
 }
 
 bool JobAdSaveManager::leftOutOfSavedList(const foundation::UUID& jobAdId) const {
     const auto* ad = record(jobAdId);
-    if (!ad) return false;
+    if (!ad) return carriedState(jobAdId) == false;
     if (!ad->queue.empty()) return !asksSaved(ad->queue.back()->action);
     // An unsave whose outcome is still unknown is on its way until it settles: every screen shows
     // her change meanwhile, the list too.

@@ -139,6 +139,9 @@ public:
     // Her last answered action on an ad as the last run's quit kept it (`keptRecord`): how a launch
     // checks the ad holds it and makes it again, as this run would. None for another record.
     std::optional<WritesOnTheirWay::LastChange> carriedChange(const KeptRecord& record);
+    // The launch handed the registry an ad the last run left unsettled with this record as her last
+    // action: until the ad settles (or she acts on it), its view is that action on its way.
+    void showCarried(const KeptRecord& record);
     // Whether an action for the ad is on its way (sent, or waiting for the one before or its screen).
     bool hasActionOnItsWay(const foundation::UUID& jobAdId) const;
     // Where the ad's actions of this session end: the last one made while any is on its way, else
@@ -272,6 +275,14 @@ private:
     std::map<std::uint64_t, std::function<bool(const ActionResult&)>> tellers_;
     // The ads whose view in the registry is followed, for as long as the manager lives.
     std::map<foundation::UUID, bool> watched_;
+    // Her last action on each ad a launch carried unsettled (`showCarried`): whether it saves.
+    struct Carried {
+        SessionIdentity session;
+        bool saved = false;
+    };
+    std::map<foundation::UUID, Carried> carried_;
+    // The carried action's state while the registry holds the ad unsettled; none otherwise.
+    std::optional<bool> carriedState(const foundation::UUID& jobAdId) const;
     std::shared_ptr<int> watching_ = std::make_shared<int>(0);
     std::uint64_t nextTeller_ = 0;
 };

@@ -65,6 +65,9 @@ struct CarriedKind {
     std::optional<WritesOnTheirWay::Id> (*handBack)(const KeptRecord& record, bool answerLost, JobAdSaveManager* saveManager);
     std::optional<WritesOnTheirWay::LastChange> (*rebuilt)(const KeptRecord& record, JobAdSaveManager* saveManager);
     bool whole;
+    // Her last change on a thing handed back unsettled, given to the owner whose screens show it
+    // until the thing settles; none: the owner's screens read the registry's view alone.
+    void (*shownUntilSettled)(const KeptRecord& record, JobAdSaveManager* saveManager);
 };
 
 template <std::optional<WritesOnTheirWay::LastChange> (*rebuild)(const KeptRecord&)>
@@ -83,35 +86,38 @@ const std::vector<CarriedKind>& carriedKinds() {
          [](const KeptRecord& record, JobAdSaveManager* saveManager) {
              return saveManager ? saveManager->carriedChange(record) : std::nullopt;
          },
-         false},
+         false,
+         [](const KeptRecord& record, JobAdSaveManager* saveManager) {
+             if (saveManager) saveManager->showCarried(record);
+         }},
         {Kind::languages, "languages", WriteKind::listSave, "languages", false, "languages_unknown_at_launch_message",
          "languages_dropped_at_launch_message",
          [](const KeptRecord& record, bool, JobAdSaveManager*) { return criteria_detail::carryOverLanguages(record, nullptr); },
-         rebuiltBy<&criteria_detail::carriedLanguagesChange>, true},
+         rebuiltBy<&criteria_detail::carriedLanguagesChange>, true, nullptr},
         {Kind::searchCriteria, "searchCriteria", WriteKind::listSave, "search criteria", false, "criteria_unknown_at_launch_message",
          "criteria_dropped_at_launch_message",
          [](const KeptRecord& record, bool, JobAdSaveManager*) { return criteria_detail::carryOverSearchCriteria(record, nullptr); },
-         rebuiltBy<&criteria_detail::carriedSearchCriteriaChange>, true},
+         rebuiltBy<&criteria_detail::carriedSearchCriteriaChange>, true, nullptr},
         {Kind::experience, "experience", WriteKind::profile, "experience:", true, "profile_changes_unknown_at_launch_message",
          "profile_changes_dropped_at_launch_message",
          [](const KeptRecord& record, bool, JobAdSaveManager*) { return carryOverExperienceEdit(record); },
-         rebuiltBy<&carriedExperienceEditChange>, true},
+         rebuiltBy<&carriedExperienceEditChange>, true, nullptr},
         {Kind::goal, "goal", WriteKind::profile, kGoalThing, false, "profile_changes_unknown_at_launch_message",
-         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedGoalChange>, false},
+         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedGoalChange>, false, nullptr},
         {Kind::optin, "optin", WriteKind::profile, kOptinThing, false, "profile_changes_unknown_at_launch_message",
-         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&shortlist_detail::carriedSwitchChange>, false},
+         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&shortlist_detail::carriedSwitchChange>, false, nullptr},
         {Kind::jobAlert, "jobAlert", WriteKind::jobAlert, kJobAlertThing, false, "job_alert_unknown_at_launch_message",
-         "job_alert_dropped_at_launch_message", nullptr, rebuiltBy<&shortlist_detail::carriedSwitchChange>, false},
+         "job_alert_dropped_at_launch_message", nullptr, rebuiltBy<&shortlist_detail::carriedSwitchChange>, false, nullptr},
         {Kind::profileFields, "profileFields", WriteKind::profile, kProfileThing, false, "profile_changes_unknown_at_launch_message",
-         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedProfileFieldsChange>, false},
+         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedProfileFieldsChange>, false, nullptr},
         {Kind::shortlistAnswer, "shortlistAnswer", WriteKind::shortlistAnswer, "shortlist:", true,
          "shortlist_answer_unknown_at_launch_message", "shortlist_answer_dropped_at_launch_message", nullptr,
-         rebuiltBy<&carriedShortlistAnswerChange>, false},
+         rebuiltBy<&carriedShortlistAnswerChange>, false, nullptr},
         {Kind::resume, "resume", WriteKind::profile, kResumeThing, false, "profile_changes_unknown_at_launch_message",
-         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedResumeChange>, false},
+         "profile_changes_dropped_at_launch_message", nullptr, rebuiltBy<&carriedResumeChange>, false, nullptr},
         // Never sent again: its offer is read back (readApplicationBack).
         {Kind::application, "application", WriteKind::application, nullptr, false, "application_unknown_at_launch_message",
-         "application_dropped_at_launch_message", nullptr, nullptr, false},
+         "application_dropped_at_launch_message", nullptr, nullptr, false, nullptr},
     };
     return kinds;
 }
@@ -740,8 +746,13 @@ std::set<std::string> carryUnsettledThings(const std::vector<CarriedThing>& thin
                 kept.everyTryReadable = false;
             }
         }
+        const bool rebuilt = last.has_value();
         writes.carryUnsettled(kept, session, std::move(last), std::move(asked),
                               kept.last ? carriedKind(kept.last->kind).write : WriteKind::change);
+        // Until it settles, her screens of the thing show her carried change, not the server's.
+        if (rebuilt) {
+            if (const auto shown = carriedKind(kept.last->kind).shownUntilSettled) shown(*kept.last, saveManager);
+        }
     }
     if (!things.empty()) logNotice("Things a lost try of the last run may land on handed back", things.size());
     return checked;
@@ -875,6 +886,13 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
         if (const auto whole = wholeOf(write); whole && lastOfWhole[*whole] != i) continue;
         if (write.record && write.record->kind == KeptRecord::Kind::application) {
             readApplicationBack(write);
+            continue;
+        }
+        // An offer the last run left unsettled with her last action on it is made by that thing's
+        // check, as one of its rounds: sent here as well, it would go out once more at every launch,
+        // outside the rounds, and be told again each time.
+        if (write.record && write.record->kind == KeptRecord::Kind::jobAdAction && !write.thing.empty() &&
+            thingsChecked.contains(write.thing)) {
             continue;
         }
         const auto entry = handBack(write, saveManager.get());

@@ -3,14 +3,21 @@
 // still hers, checks the thing once that try can no longer land and makes her last change again:
 // the platform ends with it. A new experience whose every try was lost is brought back by the next
 // launch's add form and stored once. What the platform holds is read from the platform.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/FileManager.h"
 #include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
@@ -191,6 +198,86 @@ TEST_F(AcrossAQuitScriptTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneTheKeptC
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-after-a-kill-brings-back-lost-experience.txt")});
     ASSERT_EQ(relaunch.status, 0) << "the form did not bring it back\n" << relaunch.output;
     expectTheLastLaunchSentTheSameCreateStoredOnce();
+}
+
+// Five saves whose every try is cut, and a quit; then a launch that, past their window, reads the
+// offers and makes the saves again, which the server holds. Killed while those are out (no quit runs),
+// it has left them in the kept file; the launch after it, the server answering, makes all five.
+TEST_F(AcrossAQuitScriptTest, ALaunchKilledWhileItMakesCarriedSavesAgainLeavesThemToTheNextLaunch) {
+    using programtest::kSave;
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    auto& server = platform.server();
+    // Each save's first try is held until the five are made, so that none is told lost before the
+    // next swipe; then every try is cut.
+    constexpr const char* kSwiped = "/logos/schools/five-saves-swiped.png";
+    server.injectFault({.path = kSave, .count = 5, .cutConnection = true, .holdUntil = platformserver::Fault::Hold{kSwiped, 1}});
+    server.injectFault({.path = kSave, .count = 1000, .cutConnection = true});
+    bool fiveHeld = false;
+    const ProgramRun run = runProgram({"--script", script("carry-five-saves-every-try-cut-then-quit.txt")}, std::chrono::seconds(240),
+                                      true, [&](const std::string& line) {
+                                          if (line.rfind("report swiped", 0) != 0) return;
+                                          fiveHeld = server.waitForHeld(kSwiped, 5, programtest::kDeadline);
+                                          server.countArrival(kSwiped);
+                                      });
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(fiveHeld) << "five saves not made\n" << run.output;
+    ASSERT_EQ(server.requests(kSave).size(), 20u) << "five saves, four tries each\n" << run.output;
+
+    const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");
+    ASSERT_TRUE(group);
+    const auto keptFile = *group / "unanswered-writes.json";
+    // The offers the file lists as made again and still unsettled (the thing's round counted).
+    const auto remadeInTheFile = [&] {
+        std::vector<std::string> offers;
+        std::ifstream in(keptFile, std::ios::binary);
+        const auto kept = nlohmann::json::parse(in, nullptr, false);
+        if (!kept.is_object()) return offers;
+        for (const auto& thing : kept.value("unsettled", json::array())) {
+            const auto name = thing.value("thing", "");
+            if (name.rfind("jobAd:", 0) == 0 && thing.value("rounds", 0) >= 1) offers.push_back(name.substr(6));
+        }
+        return offers;
+    };
+    std::vector<std::string> remade;
+    std::string keptAtTheKill;
+    bool heldAtTheKill = false;
+    // The launch's saves made again are held out, then cut once it is killed: the kill comes while
+    // they are out, and none of them acts.
+    constexpr const char* kKilled = "/logos/schools/the-launch-was-killed.png";
+    server.clearFaults();
+    server.injectFault({.path = kSave, .count = 5, .cutConnection = true, .holdUntil = platformserver::Fault::Hold{kKilled, 1}});
+    server.injectFault({.path = kSave, .count = 1000, .cutConnection = true});
+    const ProgramRun killed = runProgram(
+        {"--script", script("relaunch-remakes-carried-saves-then-killed.txt")}, std::chrono::seconds(240), true, {},
+        [&](const std::string& line) {
+            if (line.rfind("report remade", 0) != 0) return false;
+            // The state the kill must come in: each save made again and out, and listed so. The file
+            // is written as they are made; the deadline stays well inside their tries' time-out, past
+            // which a lost try would list them again.
+            heldAtTheKill = server.waitForHeld(kKilled, 5, programtest::kDeadline);
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                 remadeInTheFile().size() < 5 && std::chrono::steady_clock::now() < until;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            remade = remadeInTheFile();
+            std::ifstream in(keptFile, std::ios::binary);
+            keptAtTheKill.assign(std::istreambuf_iterator<char>(in), {});
+            return true;
+        });
+    EXPECT_TRUE(heldAtTheKill) << "each made again once, at the end of its window";
+    server.countArrival(kKilled);
+    ASSERT_TRUE(killed.killed) << killed.output;
+    ASSERT_EQ(remade.size(), 5u) << "the file does not list the saves made again: " << keptAtTheKill << "\n" << killed.output;
+
+    server.clearFaults();
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-makes-carried-saves-after-a-kill.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    auto saved = callAs(testsupport::kDemoEmail, programtest::kSavedList, {{"page_size", 50}}).dump();
+    std::transform(saved.begin(), saved.end(), saved.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (auto offer : remade) {
+        std::transform(offer.begin(), offer.end(), offer.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_NE(saved.find(offer), std::string::npos) << offer << " not saved\n" << relaunch.output;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -166,6 +167,33 @@ TEST_F(SavesBeforeTheEndTest, ASaveStillOnItsWayWhenALogoutEndedIsToldAtTheNextL
     EXPECT_EQ(programtest::lastScreen(relaunch).find("=== alert"), std::string::npos) << "told more than once\n"
                                                                                     << relaunch.output;
     EXPECT_EQ(platform->server().requests(kSave).size(), 1u) << "an action of an ended session was sent again";
+}
+
+// She logs out while her save's answer is held, and the program is sent SIGTERM during the logout's
+// wait; the server answers the save then. The next launch tells her nothing of it: the save holds.
+TEST_F(SavesBeforeTheEndTest, ASaveAnsweredAfterASigtermEndedALogoutsWaitIsToldNothingAtTheNextLaunch) {
+    const auto platform = freshPlatform();
+    auto& server = platform->server();
+    server.injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    std::atomic<int> pid{0};
+    bool signalled = false;
+    const ProgramRun run = runProgram(
+        {"--script", script("saves-held-save-logout-then-sigterm.txt")}, std::chrono::seconds(240), true,
+        [&](const std::string& line) {
+            if (line.rfind("report logout-asked:", 0) != 0 || signalled) return;
+            signalled = server.waitForHeld(kRelease, 1, kDeadline) && ::kill(pid.load(), SIGTERM) == 0;
+            server.countArrival(kRelease);
+        },
+        {}, [&](int started) { pid = started; });
+    ASSERT_TRUE(signalled) << run.output;
+    ASSERT_TRUE(server.waitForAnswers(kSave, 1, kDeadline)) << run.output;
+    ASSERT_TRUE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-after-a-sigterm-during-a-logout.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    EXPECT_EQ(relaunch.output.find("may not have been saved"), std::string::npos) << "run:\n" << run.output << "\nrelaunch:\n"
+                                                                                  << relaunch.output;
+    EXPECT_EQ(server.requests(kSave).size(), 1u);
 }
 
 // An unsave refused on My jobs, its answer landing with the list on screen or while she is on her

@@ -713,9 +713,10 @@ TEST_F(AcrossAQuitTest, AGoalEveryTryOfWhichWasCutIsMadeByTheNextLaunch) {
     }
 }
 
-// Two saves whose every try is cut, a quit, and a launch on a server that keeps cutting. Once the
-// launch makes a carried save again, the file still lists it, with its round, so that a launch
-// killed then leaves it, and the rounds it was in, to the next.
+// Two saves whose every try is cut, and launches that each quit, on a server that keeps cutting.
+// Once a launch makes a carried save again, the file still lists it, with its round, so that a
+// launch killed then leaves it, and the rounds it was in, to the next; the rounds go on across
+// launches, two in all, and then she is told plainly, once, that the saves could not be made.
 TEST_F(AcrossAQuitTest, ACarriedSaveMadeAgainStaysInTheFileWithItsRound) {
     signInAs(testsupport::kDemoEmail);
     const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
@@ -772,12 +773,42 @@ TEST_F(AcrossAQuitTest, ACarriedSaveMadeAgainStaysInTheFileWithItsRound) {
     ASSERT_GT(bothSent, 0u);
     readNotices();
 
-    // The first launch sends them as carried, then makes them again once their window ends.
-    const auto before = tries();
-    quitAndRelaunch();
-    ASSERT_TRUE(bothSentSince(before));
+    const auto toldMaybeNotSaved = [&] {
+        return toldThat(WritesOnTheirWay::maybeNotSavedKey(kestrova::WriteKind::jobAction, true)) ||
+               toldThat(WritesOnTheirWay::maybeNotSavedKey(kestrova::WriteKind::jobAction, false));
+    };
+    ASSERT_TRUE(toldMaybeNotSaved()) << "told once, in the run she saved them";
+    told.clear();
+
+    // The first launch sends nothing before their window ends, then reads them and makes them
+    // again: their first round.
+    auto before = tries();
+    // A launch is another process: the save manager knows nothing of her saves but what it is handed.
+    quitAndRelaunch([&] { saveManager = std::make_shared<JobAdSaveManager>(); });
+    EXPECT_EQ(tries(), before) << "sent at the launch, outside the rounds";
+    for (const auto& ad : ads) {
+        EXPECT_EQ(saveManager->view(ad.id), (JobAdSaveManager::AdView{.saved = true, .onItsWay = true}))
+            << "her carried save not shown on its way";
+    }
     ASSERT_TRUE(nextRound());
+    EXPECT_EQ(tries(), before + bothSent) << "each made again once";
     EXPECT_EQ(roundsKept(), (std::vector<int>{1, 1})) << "made again, and gone from the file: " << carried().dump();
+
+    // Its quit, and a launch on a server still cutting: the rounds go on from the file.
+    before = tries();
+    quitAndRelaunch([&] { saveManager = std::make_shared<JobAdSaveManager>(); });
+    ASSERT_TRUE(nextRound());
+    EXPECT_EQ(tries(), before + bothSent) << "their second round, once each";
+    EXPECT_EQ(roundsKept(), (std::vector<int>{2, 2})) << carried().dump();
+
+    // Their rounds spent: once the window ends she is told plainly, nothing more is sent, and the
+    // file lets them go.
+    before = tries();
+    windowPasses();
+    EXPECT_TRUE(waitThroughTries([&] { return toldNotMade(); }, 60)) << "never told they could not be made";
+    EXPECT_EQ(tries(), before) << "sent again once their rounds were spent";
+    EXPECT_TRUE(waitUntil([&] { return roundsKept().empty(); }, 10)) << "settled, and still kept: " << carried().dump();
+    EXPECT_FALSE(toldMaybeNotSaved()) << "told again at a launch that they may not have been saved";
 
     platform.server().clearFaults();
 }
