@@ -89,8 +89,8 @@ TEST_F(OnboardingScriptTest, ADueOnboardingLeadsThroughTheGoalAndTheCriteriaToTh
     EXPECT_NE(programtest::lastScreen(card).find("Explore the job market"), std::string::npos) << card.output;
 }
 
-// The confirmation road to the end: the start date's save answers late, as on a busy machine, and
-// the script's wait takes its answer in, as a person's would: the last step shows, then the tabs.
+// The confirmation road to the end: the start date's save answers late, as on a busy machine; the
+// last step shows once its answer is in, then the tabs.
 TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenLeadsThroughOnboardingToTheTabs) {
     constexpr const char* kSaveCriteria = "/kestrova.mobile.v1/MobileService/SetSearchCriteria";
     ASSERT_NO_FATAL_FAILURE(confirmThePendingAddressOnceTheScreenOpens());
@@ -107,8 +107,10 @@ TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenL
     const auto saves = platform.server().requests(kSaveCriteria);
     ASSERT_EQ(saves.size(), 1u) << "only the start date changed\n" << run.output;
     EXPECT_EQ(saves[0].status, 200);
-    EXPECT_NE(programtest::printedAfter(run, "wait 5").find("One last step"), std::string::npos)
-        << "the start date's answer was not taken in during the wait\n"
+    const auto waited = run.output.find("> wait-for \"One last step\" 30\n");
+    ASSERT_NE(waited, std::string::npos) << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "screen", waited).find("One last step"), std::string::npos)
+        << "the start date's answer was not taken in\n"
         << run.output;
     EXPECT_NE(programtest::lastScreen(run).find("] Jobs*  ["), std::string::npos) << run.output;
 }

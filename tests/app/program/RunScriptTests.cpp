@@ -110,10 +110,11 @@ TEST_F(RunScriptTest, ARunAloneOnItsHomeGoesOnAndLetsTheLockGoWhenItEnds) {
     EXPECT_TRUE(next.take()) << "the ended ./run still holds its home";
 }
 
-// A SIGTERM sent to ./run (as `kill` or a service manager sends it) reaches the app, which ends as
-// its quit does; the server stops only once the app has ended, and ./run ends with the app's status.
-// The build is a stand-in that has nothing to do; the app and the server are stand-ins that record
-// what they are asked and when (each ends by itself after a while, should nothing end it).
+// A SIGTERM or SIGHUP sent to ./run alone (as `kill` or a service manager sends it) reaches the
+// app as it came, and the app ends as its quit does, with that signal's status; the server stops
+// only once the app has ended, and ./run ends with the app's status. The build is a stand-in that
+// has nothing to do; the app and the server are stand-ins that record what they are asked and when
+// (each ends by itself after a while, should nothing end it).
 TEST_F(RunScriptTest, ASignalToRunEndsTheAppAsAQuitBeforeTheServerStops) {
     const fs::path build = home.path() / "build";
     const fs::path log = home.path() / "ends.log";
@@ -128,21 +129,29 @@ TEST_F(RunScriptTest, ASignalToRunEndsTheAppAsAQuitBeforeTheServerStops) {
         << "#!/bin/bash\necho 'listening on http://127.0.0.1:9'\n"
         << "trap 'echo server-stopped >>\"" << log.string() << "\"; exit 0' TERM\n"
         << "for i in $(seq 1200); do sleep 0.05; done\n";
-    // The app asks ./run itself to end, then, told so, takes a moment for its quit.
-    std::ofstream(build / "app/program/kestrova")
-        << "#!/bin/bash\n"
-        << "trap 'echo app-told-to-end >>\"" << log.string() << "\"; sleep 0.3; echo app-quit-done >>\"" << log.string()
-        << "\"; exit 143' TERM\n"
-        << "kill -TERM $PPID\nfor i in $(seq 400); do sleep 0.05; done\necho app-never-told >>\"" << log.string()
-        << "\"\n";
-    for (const auto& program : {bin / "cmake", build / "tools/platform-server/kestrova-platform", build / "app/program/kestrova"})
-        fs::permissions(program, fs::perms::owner_all);
+    for (const auto& [name, number] : {std::pair{"TERM", SIGTERM}, std::pair{"HUP", SIGHUP}}) {
+        SCOPED_TRACE(name);
+        fs::remove(log);
+        // The app asks ./run itself to end, then, told so, takes a moment for its quit; told by
+        // another signal than the one sent, it says so.
+        const std::string told = std::to_string(128 + number);
+        std::ofstream(build / "app/program/kestrova")
+            << "#!/bin/bash\n"
+            << "trap 'echo app-told-to-end >>\"" << log.string() << "\"; sleep 0.3; echo app-quit-done >>\"" << log.string()
+            << "\"; exit " << told << "' " << name << "\n"
+            << "trap 'echo app-told-by-another-signal >>\"" << log.string() << "\"; exit 1' "
+            << (number == SIGTERM ? "HUP" : "TERM") << "\n"
+            << "kill -" << name << " $PPID\nfor i in $(seq 400); do sleep 0.05; done\necho app-never-told >>\""
+            << log.string() << "\"\n";
+        for (const auto& program : {bin / "cmake", build / "tools/platform-server/kestrova-platform", build / "app/program/kestrova"})
+            fs::permissions(program, fs::perms::owner_all);
 
-    const ScriptRun ended = run();
-    EXPECT_EQ(ended.status, 143) << ended.output;
-    std::ifstream recorded(log);
-    const std::string order((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(order, "app-told-to-end\napp-quit-done\nserver-stopped\n") << ended.output;
+        const ScriptRun ended = run();
+        EXPECT_EQ(ended.status, 128 + number) << ended.output;
+        std::ifstream recorded(log);
+        const std::string order((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(order, "app-told-to-end\napp-quit-done\nserver-stopped\n") << ended.output;
+    }
 }
 
 // ./run in a process group of its own, as a shell starts a foreground job: `onLine` hears each whole
@@ -178,7 +187,13 @@ int runInItsOwnGroup(const std::vector<std::string>& arguments, const std::vecto
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    // The signals' default actions, as a terminal's shell gives its job, whatever this program
+    // inherited (an ignored SIGHUP under nohup could not be trapped by ./run).
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());

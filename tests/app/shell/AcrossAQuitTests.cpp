@@ -245,7 +245,7 @@ TEST_F(AcrossAQuitTest, AResumeWhoseFileIsGoneIsToldAtLaunch) {
 TEST_F(AcrossAQuitTest, ACarriedResumeIsComparedByMoreThanItsName) {
     signInAsAStudentOfHerOwn();
     const std::string name = "Mon CV.pdf";
-        const std::filesystem::path path = platform.home() / name;
+    const std::filesystem::path path = platform.home() / name;
     foundation::FileManager::defaultManager().writeAtomically(path, *foundation::Data::fromBase64(kPdfInBase64));
     const auto upload = [&] {
         ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->userProfile.cvdrop(kestrova::CvdropForm{name, kPdfInBase64}), mainQueue));
