@@ -739,7 +739,10 @@ std::vector<JobAdModel> JobAdSaveManager::savesOnTheirWay() const {
         const auto shown = view(jobAdId);
         if (!shown || !shown->saved || !shown->onItsWay) continue;
         // The ad as the screen she saved it on had it.
-        const auto& last = !ad.queue.empty() ? ad.queue.back() : ad.unknown ? ad.unknown : ad.readingFor;
+        const auto& last = !ad.queue.empty() ? ad.queue.back()
+                           : ad.unknown      ? ad.unknown
+                           : ad.readingFor   ? ad.readingFor
+                                             : ad.lastEnded;
         if (last && last->action.kind() == Action::Kind::save) ads.push_back(last->jobAd);
     }
     return ads;
@@ -751,6 +754,7 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
     if (queued->stage != Queued::Stage::sent || !ad || ad->queue.empty() || ad->queue.front() != queued) return;
     queued->stage = Queued::Stage::ended;
     ad->queue.pop_front();
+    ad->lastEnded = queued;
     // An earlier action whose outcome is unknown, replaced by this one's: where the ad stands is
     // this one's to say, and the earlier one's entry ends with nothing to tell.
     std::shared_ptr<Queued> replaced;

@@ -236,6 +236,9 @@ private:
         // The last action whose outcome is unknown, until a read or a later accepted action tells.
         std::shared_ptr<Queued> unknown{};
         std::shared_ptr<Queued> readingFor{};         // the unknown one a read on its way is for
+        // Her last action that ended: a read may have shown it done while a try of it may still land,
+        // and until the registry settles the ad, lists of her saves show the ad as she saved it.
+        std::shared_ptr<Queued> lastEnded{};
     };
     reactive::AnyCancellable start(const Action& action, const JobAdModel& jobAd);
     // The action made again for her, as a carried one is (`carry`): no screen made it now.

@@ -373,7 +373,7 @@ TEST_F(WritesOnTheirWayTest, AListSavesNoticesNameTheListSheChanged) {
     int remade = 0;
     std::function<void()> make = [&] {
         const auto id = listSave(Kind::searchCriteria);
-        writes.onThing(id, "search criteria", nullptr);
+        writes.onThing(id, "search criteria", unanswered);
         WritesOnTheirWay::LastChange change{[](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
                                                 shows(WritesOnTheirWay::ReadShows::notDone);
                                             },
@@ -1032,7 +1032,7 @@ TEST_F(WritesOnTheirWayTest, HerLastChangeNeverAnsweredIsMadeAgainTwiceThenToldN
 TEST_F(WritesOnTheirWayTest, AThingIsUnsettledWhileAWriteOnItHasAnUnknownOutcome) {
     signIn(kHer);
     const auto id = writes.made(WriteKind::profile, kestrova::currentSession());
-    writes.onThing(id, kestrova::kProfileThing, nullptr);
+    writes.onThing(id, kestrova::kProfileThing, unanswered);
     writes.left(id);
     EXPECT_TRUE(writes.view(kestrova::kProfileThing).unsettled) << "being tried";
     writes.unknownOutcome(id);
