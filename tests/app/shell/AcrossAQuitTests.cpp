@@ -739,7 +739,8 @@ TEST_F(AcrossAQuitTest, ACarriedSaveMadeAgainStaysInTheFileWithItsRound) {
             told.push_back(alert->message);
             driver.answerAlert(alert->actions().front()->title);
         }
-        return toldThat("job_actions_not_made_message");
+        // Her two saves fold into one notice, which says so.
+        return toldThat("job_actions_not_made_message") || toldThat("job_actions_not_made_several_message");
     };
     // The rounds the file gives each of her saves; none when it lists neither.
     const auto roundsKept = [&] {
@@ -774,10 +775,14 @@ TEST_F(AcrossAQuitTest, ACarriedSaveMadeAgainStaysInTheFileWithItsRound) {
     readNotices();
 
     const auto toldMaybeNotSaved = [&] {
-        return toldThat(WritesOnTheirWay::maybeNotSavedKey(kestrova::WriteKind::jobAction, true)) ||
-               toldThat(WritesOnTheirWay::maybeNotSavedKey(kestrova::WriteKind::jobAction, false));
+        for (const bool afterRead : {true, false}) {
+            const std::string key = WritesOnTheirWay::maybeNotSavedKey(kestrova::WriteKind::jobAction, afterRead);
+            const std::string several = key.substr(0, key.size() - std::string("_message").size()) + "_several_message";
+            if (toldThat(key.c_str()) || toldThat(several.c_str())) return true;
+        }
+        return false;
     };
-    ASSERT_TRUE(toldMaybeNotSaved()) << "told once, in the run she saved them";
+    ASSERT_TRUE(toldMaybeNotSaved()) << "told once, in the run she saved them: " << ::testing::PrintToString(told);
     told.clear();
 
     // The first launch sends nothing before their window ends, then reads them and makes them
