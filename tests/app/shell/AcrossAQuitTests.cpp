@@ -730,8 +730,11 @@ TEST_F(AcrossAQuitTest, ACarriedSaveMadeAgainStaysInTheFileWithItsRound) {
     }
     const auto save = rpc(1, "SaveJobAd");
     const auto tries = [&] { return platform.server().requests(save).size(); };
+    // A save whose every try was lost is read back once its tries are over: on its way until that
+    // read settles it.
     const auto onItsWay = [&] {
-        return std::any_of(ads.begin(), ads.end(), [&](const auto& ad) { return saveManager->hasActionOnItsWay(ad.id); });
+        return std::any_of(ads.begin(), ads.end(), [&](const auto& ad) { return saveManager->hasActionOnItsWay(ad.id); }) ||
+               WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession());
     };
     // What she is told on the way is read as she would; whether she was told her saves could not be made.
     const auto toldNotMade = [&] {
