@@ -715,7 +715,8 @@ void readChangeBack(const CarriedWrite& write, const std::set<std::string>& thin
 // ends. A last change that cannot be made again is told, naming where she checks it.
 // Which things are checked so, with her last change rebuilt.
 std::set<std::string> carryUnsettledThings(const std::vector<CarriedThing>& things, const SessionIdentity& session,
-                                           JobAdSaveManager* saveManager) {
+                                           JobAdSaveManager* saveManager,
+                                           std::map<std::string, KeptRecord>& madeByTheirCheck) {
     auto& writes = WritesOnTheirWay::shared();
     std::set<std::string> checked;
     // A main flow started again in the same session finds the file holding what this launch carried
@@ -732,6 +733,10 @@ std::set<std::string> carryUnsettledThings(const std::vector<CarriedThing>& thin
         if (last) {
             checked.insert(kept.thing);
             last->holds = rewritingAfter(std::move(last->holds));
+            // Her last change whose answer was lost is read and made again when the thing's window
+            // ends. A write of hers still on its way at the quit is not that change (its thing's
+            // last is the one before it): it is sent again by its own write.
+            if (!kept.lastAnswered) madeByTheirCheck.insert_or_assign(kept.thing, *kept.last);
         }
         // An application is read back and told by its own carried write, never twice.
         const bool toldByItsWrite = kept.last && kept.last->kind == KeptRecord::Kind::application;
@@ -879,7 +884,8 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     // The launch's profile, and every one after it, settles a create it shows made.
     followExperienceCreatesShownByReads();
     if (const auto profile = signedInProfile()) settleExperienceCreatesShownBy(*profile);
-    const auto thingsChecked = carryUnsettledThings(carried->unsettled, session, saveManager.get());
+    std::map<std::string, KeptRecord> madeByTheirCheck;
+    const auto thingsChecked = carryUnsettledThings(carried->unsettled, session, saveManager.get(), madeByTheirCheck);
     std::vector<WritesOnTheirWay::Id> handedBack;
     for (std::size_t i = 0; i < carried->writes.size(); ++i) {
         const auto& write = carried->writes[i];
@@ -891,8 +897,9 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
         // An offer the last run left unsettled with her last action on it is made by that thing's
         // check, as one of its rounds: sent here as well, it would go out once more at every launch,
         // outside the rounds, and be told again each time.
-        if (write.record && write.record->kind == KeptRecord::Kind::jobAdAction && !write.thing.empty() &&
-            thingsChecked.contains(write.thing)) {
+        if (const auto made = madeByTheirCheck.find(write.thing);
+            write.record && write.record->kind == KeptRecord::Kind::jobAdAction && made != madeByTheirCheck.end() &&
+            made->second == *write.record) {
             continue;
         }
         const auto entry = handBack(write, saveManager.get());
