@@ -50,6 +50,7 @@ public:
         std::uint64_t ticks = 0;
         std::uint64_t readBackSentAt = 0;     // the latest read-back's request
         std::uint64_t readBackArrivedAt = 0;  // when the latest read-back was shown
+        std::uint64_t readBackShownSentAt = 0;  // when the read-back shown last left
         std::uint64_t answerArrivedAt = 0;    // when an answer of this program was last shown
         std::uint64_t tick() { return ++ticks; }
         // The hand in which the latest read-back failed: it is owed until one succeeds.

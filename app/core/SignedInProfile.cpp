@@ -58,6 +58,14 @@ bool publishProfile(const UserProfile& profile, const SessionOwner& sender) {
     if (!belongsToSession(profile, sender)) return false;
     auto& order = AppEnvironment::current().sessionManager->sessionSubject.profileOrder();
     if (sender.sentAt < order.readBackArrivedAt) {
+        // A read shown since this request left may have been carried out before or after it: the
+        // server's order is read. One that left before it shows no write of hers this answer
+        // lacks, but those sent after it, whose own answers follow: the answer is shown meanwhile,
+        // so her change is not hidden behind an older state for the read's time.
+        if (order.readBackShownSentAt < sender.sentAt) {
+            send(profile);
+            order.answerArrivedAt = order.tick();
+        }
         readProfileBack();
         return true;
     }
@@ -86,6 +94,7 @@ void readProfileBack(std::function<void(bool read)> ended) {
             if (order.readBackSentAt != sender.sentAt) return;  // a later read-back is on its way
             if (sender.sentAt < order.answerArrivedAt) return readProfileBack();
             send(profile);
+            order.readBackShownSentAt = sender.sentAt;
             order.readBackArrivedAt = order.tick();
         },
         [sender, ended = std::move(ended)](bool failed) {

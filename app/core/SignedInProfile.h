@@ -51,7 +51,8 @@ SessionOwner sessionOwner();
 // is false then.
 // Two answers are in the server's order only when one request left after the other's answer came:
 // an answer whose request was on its way when a profile read back from the server arrived may be
-// older or newer than it, so the profile is read back once more instead, and that answer is shown.
+// older or newer than it, so the profile is read back once more, and that answer is shown; the
+// answer itself is shown meanwhile when the read it follows had left before its request.
 bool publishProfile(const UserProfile& profile, const SessionOwner& sender);
 
 // Reads the signed-in student's profile back from the server, on the main queue, and sends it into

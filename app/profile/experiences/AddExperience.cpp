@@ -231,8 +231,11 @@ void AddExperienceViewModel::confirm() {
         CreateKeys::shared().settle(create.key);
         for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
         for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);
+        // A form that has sent a correction since is ended by the correction's own answer: the read
+        // of what it replaced closing it too would tell her of two additions for one experience.
         auto self = weak.lock();
-        if (self && self->create_ && self->create_->key == create.key) self->create_.reset();
+        if (self && !(self->create_ && self->create_->key == create.key)) return;
+        if (self) self->create_.reset();
         added.send(reactive::Unit{});
     });
     keepUntilDone<UserProfile, UserProfileServiceError>(

@@ -301,7 +301,10 @@ TEST_F(AcrossAQuitTest, TheLaunchMakesAnAnswerAgainOnlyWhenNoLaterOneWasTaken) {
         } else {
             EXPECT_EQ(platform.server().answers(accept), accepted) << "her earlier answer made over her later one";
         }
-        ASSERT_TRUE(waitUntil([] { return !WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 30));
+        // Every write of hers settled, those whose outcome a read is still learning included: one
+        // left when the next round signs in again belongs to an ended session, which that round's
+        // launch rightly tells.
+        ASSERT_TRUE(waitUntil([] { return WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty(); }, 30));
         readNotices();
         EXPECT_TRUE(told.empty()) << told.front();
     }
