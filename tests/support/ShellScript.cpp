@@ -12,6 +12,17 @@ extern char** environ;
 
 namespace testsupport {
 
+posix_spawnattr_t defaultSignalsAttributes(short flags) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | flags));
+    return attributes;
+}
+
 ShellScriptRun runShellScript(const std::filesystem::path& script, const std::vector<std::string>& arguments,
                               const std::filesystem::path& bin, const std::vector<std::string>& dropped,
                               const std::vector<std::string>& added) {
@@ -44,16 +55,7 @@ ShellScriptRun runShellScript(const std::filesystem::path& script, const std::ve
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // The script starts with the signals' default actions, as from a terminal, whatever this
-    // program inherited: under nohup or a CI's background job, an ignored SIGHUP or SIGINT could not
-    // be trapped by the script at all.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_t attributes = defaultSignalsAttributes();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

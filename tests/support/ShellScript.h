@@ -1,6 +1,8 @@
 #pragma once
 // The repository's shell scripts (./run, ./share) as a person runs them from a shell, for tests that
 // put a stand-in build step ahead of PATH so that nothing is built.
+#include <spawn.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,5 +20,11 @@ struct ShellScriptRun {
 ShellScriptRun runShellScript(const std::filesystem::path& script, const std::vector<std::string>& arguments,
                               const std::filesystem::path& bin, const std::vector<std::string>& dropped,
                               const std::vector<std::string>& added);
+
+// Spawn attributes that start a script with the signals' default actions, as a terminal's shell
+// starts its job, whatever this program inherited: under nohup or a CI's background job an ignored
+// SIGHUP or SIGINT could not be trapped by the script at all. `flags` are added to the attributes'.
+// The caller destroys them.
+posix_spawnattr_t defaultSignalsAttributes(short flags = 0);
 
 }  // namespace testsupport

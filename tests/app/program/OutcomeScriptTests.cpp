@@ -209,18 +209,7 @@ protected:
         return statuses;
     }
     // The demo student's saved offers as the platform lists them, through her own session.
-    std::string savedOfTheDemo() {
-        httplib::Client client("127.0.0.1", platform.server().port());
-        const auto tokens = platform.server().issueTokens(testsupport::kDemoEmail);
-        const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
-                                         "application/json");
-        if (!session || session->status != 200) return "no web session";
-        const std::string cookie = session->get_header_value("Set-Cookie");
-        const auto list = client.Post("/kestrova.mobile.v1/MobileService/ListSavedJobAds",
-                                      httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
-                                      nlohmann::json{{"page_size", 100}}.dump(), "application/json");
-        return list && list->status == 200 ? list->body : "no saved list";
-    }
+    std::string savedOfTheDemo() { return programtest::demoSavedList(platform.server()); }
     // The Idempotency-Key of every request to the path, in the order they came.
     std::vector<std::string> keysSentTo(const char* path) {
         std::vector<std::string> keys;

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/PlatformServerFixture.h"
 #include "tools/platform-server/PlatformServer.h"
 
 #include <fcntl.h>
@@ -232,6 +233,20 @@ bool readLinesUntil(int fd, std::chrono::steady_clock::time_point deadline, std:
              start = end + 1, end = output.find('\n', start))
             onLine(output.substr(start, end - start));
     }
+}
+
+std::string demoSavedList(platformserver::PlatformServer& server) {
+    httplib::Client client("127.0.0.1", server.port());
+    const auto tokens = server.issueTokens(testsupport::kDemoEmail);
+    const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
+                                     "application/json");
+    if (!session || session->status != 200) return "no web session";
+    const std::string cookie = session->get_header_value("Set-Cookie");
+    const auto list = client.Post("/kestrova.mobile.v1/MobileService/ListSavedJobAds",
+                                  httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                  nlohmann::json{{"page_size", 100}}.dump(), "application/json");
+    if (!list || list->status != 200) return "no saved list";
+    return list->body;
 }
 
 }  // namespace programtest

@@ -16,6 +16,10 @@ struct Fault;
 
 namespace programtest {
 
+// The demo student's saved offers as the platform lists them, read through her own session; a
+// text saying which call failed otherwise.
+std::string demoSavedList(platformserver::PlatformServer& server);
+
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when it did not end by itself within the deadline
     std::string output;

@@ -185,15 +185,8 @@ int runInItsOwnGroup(const std::vector<std::string>& arguments, const std::vecto
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The signals' default actions, as a terminal's shell gives its job, whatever this program
-    // inherited (an ignored SIGHUP under nohup could not be trapped by ./run).
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    // In a process group of its own, as a terminal's job.
+    posix_spawnattr_t attributes = testsupport::defaultSignalsAttributes(POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());

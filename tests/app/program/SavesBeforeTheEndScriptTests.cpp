@@ -64,20 +64,7 @@ ProgramRun runWithSaveRefusedAt(testsupport::LocalPlatform& platform, const char
     return runReleasingAt(platform, name, label);
 }
 
-// The demo student's saved list as the platform holds it, read through its own calls.
-std::string demoSavedList(testsupport::LocalPlatform& platform) {
-    httplib::Client client("127.0.0.1", platform.server().port());
-    const auto tokens = platform.server().issueTokens(testsupport::kDemoEmail);
-    const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
-                                     "application/json");
-    if (!session || session->status != 200) return "no web session";
-    const std::string cookie = session->get_header_value("Set-Cookie");
-    const auto list = client.Post("/kestrova.mobile.v1/MobileService/ListSavedJobAds",
-                                  httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
-                                  nlohmann::json{{"page_size", 100}}.dump(), "application/json");
-    if (!list || list->status != 200) return "no saved list";
-    return list->body;
-}
+std::string demoSavedList(testsupport::LocalPlatform& platform) { return programtest::demoSavedList(platform.server()); }
 
 bool demoHolds(testsupport::LocalPlatform& platform, const char* title) {
     return demoSavedList(platform).find(title) != std::string::npos;
