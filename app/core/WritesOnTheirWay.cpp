@@ -119,6 +119,10 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     if (!refused && !entry.thing.empty()) {
         auto& latest = answeredOnThing_[entry.thing];
         if (latest.first != handOf(entry.session) || latest.second < id) latest = {handOf(entry.session), id};
+        // The server took it: it holds her change, unless a later write of hers was answered first.
+        if (entry.state && latest.second == id && isCurrentSession(entry.session)) {
+            shown_.insert_or_assign(entry.thing, Shown{entry.session, entry.state});
+        }
     }
     tellEnded(id, refused);
     if (refused) tellRefusal(entry);

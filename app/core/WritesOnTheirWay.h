@@ -23,6 +23,7 @@
 // reconciliation, the window, the read, the remake and the rounds (…Reconciliation.cpp), the view
 // that screens show (…View.cpp), the telling of refusals and notices (…Telling.cpp) and the carry,
 // what a quit keeps (…Carry.cpp).
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -271,6 +272,9 @@ public:
         // her change could not be made in two rounds), and the owner's screens take what its
         // last read of the thing showed. Called once per end, on the main queue.
         std::function<void(bool hers)> settled{};
+        // The thing as this change leaves it, in its owner's type (see `state`); none: the owner
+        // keeps no state of the thing here.
+        std::shared_ptr<const std::any> state{};
     };
     // The same, of a try of write `id` (on its thing, in its session): what its own tries asked is
     // what she wants while it is her last change, never an earlier change to undo.
@@ -301,6 +305,44 @@ public:
     };
     // The view of `thing` in the current session.
     ThingView view(const std::string& thing) const;
+
+    // The thing itself, in its owner's type: the one copy of its state in the app, which every
+    // owner and screen reads here rather than keeping its own. `state` is what screens show: while
+    // the thing is unsettled, her last change (her newest write on it not refused or dropped, else
+    // the last one that ended); once settled, what the server last showed. The owner says what each
+    // write changes the thing to from the moment she makes it (`herChange`), and what an answer or a
+    // read showed the server holds (`serverShows`); a write answered as done, or a thing settled as
+    // hers, shows her change on the server by itself. Each is of the current session only; none:
+    // nothing of it is known in this session, and a screen shows the thing as it read it. Watchers
+    // of the thing hear every change of it.
+    template <class State>
+    void herChange(Id id, State state) {
+        setHerChange(id, std::make_shared<const std::any>(std::move(state)));
+    }
+    template <class State>
+    void serverShows(const std::string& thing, State state) {
+        setServerShows(thing, std::make_shared<const std::any>(std::move(state)));
+    }
+    template <class State>
+    std::optional<State> state(const std::string& thing) const {
+        return as<State>(stateOf(thing));
+    }
+    // Her last change on it, settled or not.
+    template <class State>
+    std::optional<State> herLast(const std::string& thing) const {
+        return as<State>(herLastOf(thing));
+    }
+    // What the server last showed of it, whatever is on its way.
+    template <class State>
+    std::optional<State> serverState(const std::string& thing) const {
+        return as<State>(serverOf(thing));
+    }
+    // What a launch got back of the last run's things holds no state; an owner that rebuilt one
+    // (a carried save) says what it was.
+    template <class State>
+    void herLastIs(const std::string& thing, State state) {
+        setHerLast(thing, std::make_shared<const std::any>(std::move(state)));
+    }
     // `changed` with the thing's view at once and each time it changes, while `owner` lives. A
     // thing whose read found no answer is read again now: a screen watching it is its next chance.
     void watch(const std::string& thing, std::weak_ptr<const void> owner, std::function<void(const ThingView&)> changed);
@@ -347,6 +389,8 @@ public:
         lasts_.clear();
         rounds_.clear();
         remade_.clear();
+        shown_.clear();
+        herLasts_.clear();
         ++unsettledRun_;
     }
 
@@ -382,6 +426,21 @@ public:
     static const char* notMadeKey(WriteKind kind, std::optional<KeptRecord::Kind> list);
 
 private:
+    template <class State>
+    static std::optional<State> as(const std::any* state) {
+        if (!state) return std::nullopt;
+        if (const auto* typed = std::any_cast<State>(state)) return *typed;
+        return std::nullopt;
+    }
+    void setHerChange(Id id, std::shared_ptr<const std::any> state);
+    void setServerShows(const std::string& thing, std::shared_ptr<const std::any> state);
+    void setHerLast(const std::string& thing, std::shared_ptr<const std::any> state);
+    const std::any* stateOf(const std::string& thing) const { return stateHandle(thing).get(); }
+    const std::any* herLastOf(const std::string& thing) const { return herLastHandle(thing).get(); }
+    const std::any* serverOf(const std::string& thing) const;
+    // Each set makes a new one: a watcher that holds the one it was told of hears any change.
+    std::shared_ptr<const std::any> stateHandle(const std::string& thing) const;
+    std::shared_ptr<const std::any> herLastHandle(const std::string& thing) const;
     // readAgainAll whenever the app comes back to the foreground, for as long as the program runs.
     static void readAgainInTheForeground();
     struct Entry {
@@ -407,6 +466,8 @@ private:
         bool triesDone = false;
         // What it changes on its thing, her last change once it ends (lastChangeIs).
         std::optional<LastChange> change{};
+        // The thing as it leaves it (herChange).
+        std::shared_ptr<const std::any> state{};
     };
     Id enter(Entry entry);
     void tellWaiters();
@@ -509,11 +570,20 @@ private:
     std::map<std::string, Remade> remade_;
     std::function<void()> carryChanged_;
     bool remadeStillOut(const std::string& thing, const SessionIdentity& session) const;
+    // What the server last showed of each thing, with the session that read it.
+    struct Shown {
+        SessionIdentity session;
+        std::shared_ptr<const std::any> state;
+    };
+    std::map<std::string, Shown> shown_;
+    // The thing as her last change that ended left it.
+    std::map<std::string, Shown> herLasts_;
     struct Watcher {
         std::string thing;
         std::weak_ptr<const void> owner;
         std::function<void(const ThingView&)> changed;
         ThingView shown;
+        std::shared_ptr<const std::any> state;
     };
     std::vector<Watcher> watchers_;
 };

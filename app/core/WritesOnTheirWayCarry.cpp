@@ -90,6 +90,7 @@ void WritesOnTheirWay::carryUnsettled(const UnsettledThing& kept, SessionIdentit
     if (last) {
         const auto found = lasts_.find(kept.thing);
         if (found == lasts_.end() || found->second.session != session) {
+            if (last->state) herLasts_.insert_or_assign(kept.thing, Shown{session, last->state});
             lasts_.insert_or_assign(kept.thing, Last{.session = session, .change = std::move(*last), .write = 0,
                                                      .generation = ++lastGeneration_, .answered = kept.lastAnswered,
                                                      .kind = lastKind});

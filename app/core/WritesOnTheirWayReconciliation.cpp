@@ -91,15 +91,26 @@ void WritesOnTheirWay::lastChangeIs(Id id, LastChange change) {
 }
 
 void WritesOnTheirWay::noteLast(Id id, const Entry& entry, bool answered) {
-    if (entry.thing.empty() || !entry.change || !isCurrentSession(entry.session)) return;
+    if (entry.thing.empty() || !isCurrentSession(entry.session)) return;
+    if (auto state = entry.state ? entry.state : entry.change ? entry.change->state : nullptr) {
+        herLasts_.insert_or_assign(entry.thing, Shown{entry.session, std::move(state)});
+    }
+    if (!entry.change) return;
     lasts_.insert_or_assign(entry.thing, Last{.session = entry.session, .change = *entry.change, .write = id,
                                               .generation = ++lastGeneration_, .answered = answered, .kind = entry.kind});
 }
 
 void WritesOnTheirWay::lastAnswered(const std::string& thing, LastChange change) {
     if (thing.empty()) return;
+    auto state = change.state;
     lasts_.insert_or_assign(thing, Last{.session = currentSession(), .change = std::move(change), .write = 0,
                                         .generation = ++lastGeneration_});
+    // Answered: what the server holds.
+    if (state) {
+        herLasts_.insert_or_assign(thing, Shown{currentSession(), state});
+        shown_.insert_or_assign(thing, Shown{currentSession(), std::move(state)});
+    }
+    tellWatchers();
 }
 
 void WritesOnTheirWay::armLateCheck(const std::string& thing) {
@@ -268,7 +279,14 @@ void WritesOnTheirWay::settleThing(const std::string& thing, bool hers) {
         return true;
     });
     std::function<void(bool)> settled;
-    if (const auto* last = lastOf(thing)) settled = last->change.settled;
+    if (const auto* last = lastOf(thing)) {
+        settled = last->change.settled;
+        // Settled as hers: the server holds her last change. Otherwise its owner says what the
+        // read showed (serverShows).
+    }
+    if (const auto mine = herLasts_.find(thing); hers && mine != herLasts_.end() && isCurrentSession(mine->second.session)) {
+        shown_.insert_or_assign(thing, mine->second);
+    }
     for (const auto id : ended) tellEnded(id, false);
     if (!ended.empty()) tellWaiters();
     if (settled) settled(hers);

@@ -7,6 +7,7 @@
 #include "app/core/WritesOnTheirWay.h"
 
 #include <algorithm>
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,11 +52,59 @@ WritesOnTheirWay::ThingView WritesOnTheirWay::view(const std::string& thing) con
     return view;
 }
 
+void WritesOnTheirWay::setHerChange(Id id, std::shared_ptr<const std::any> state) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end()) return;
+    found->second.state = std::move(state);
+    tellWatchers();
+}
+
+void WritesOnTheirWay::setServerShows(const std::string& thing, std::shared_ptr<const std::any> state) {
+    if (thing.empty()) return;
+    shown_.insert_or_assign(thing, Shown{currentSession(), std::move(state)});
+    tellWatchers();
+}
+
+void WritesOnTheirWay::setHerLast(const std::string& thing, std::shared_ptr<const std::any> state) {
+    if (thing.empty()) return;
+    herLasts_.insert_or_assign(thing, Shown{currentSession(), std::move(state)});
+    tellWatchers();
+}
+
+std::shared_ptr<const std::any> WritesOnTheirWay::herLastHandle(const std::string& thing) const {
+    const auto session = currentSession();
+    // Her newest write on it still here: refused and dropped ones are gone, and the one before
+    // is hers again.
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        if (entry->second.thing == thing && entry->second.session.hand == session.hand && entry->second.state) {
+            return entry->second.state;
+        }
+    }
+    const auto found = herLasts_.find(thing);
+    if (found == herLasts_.end() || !isCurrentSession(found->second.session)) return nullptr;
+    return found->second.state;
+}
+
+const std::any* WritesOnTheirWay::serverOf(const std::string& thing) const {
+    const auto found = shown_.find(thing);
+    if (found == shown_.end() || !isCurrentSession(found->second.session)) return nullptr;
+    return found->second.state.get();
+}
+
+std::shared_ptr<const std::any> WritesOnTheirWay::stateHandle(const std::string& thing) const {
+    if (view(thing).unsettled) {
+        if (auto hers = herLastHandle(thing)) return hers;
+    }
+    const auto found = shown_.find(thing);
+    if (found == shown_.end() || !isCurrentSession(found->second.session)) return nullptr;
+    return found->second.state;
+}
+
 void WritesOnTheirWay::watch(const std::string& thing, std::weak_ptr<const void> owner,
                              std::function<void(const ThingView&)> changed) {
     if (!changed || owner.expired()) return;
     const auto now = view(thing);
-    watchers_.push_back(Watcher{thing, std::move(owner), changed, now});
+    watchers_.push_back(Watcher{thing, std::move(owner), changed, now, stateHandle(thing)});
     changed(now);
     if (now.waitsForARead) readAgain(thing);
 }
@@ -66,8 +115,10 @@ void WritesOnTheirWay::tellWatchers() {
     std::erase_if(watchers_, [](const Watcher& watcher) { return watcher.owner.expired(); });
     for (auto& watcher : watchers_) {
         const auto now = view(watcher.thing);
-        if (now == watcher.shown) continue;
+        auto state = stateHandle(watcher.thing);
+        if (now == watcher.shown && state == watcher.state) continue;
         watcher.shown = now;
+        watcher.state = std::move(state);
         told.emplace_back(watcher.changed, now);
     }
     for (const auto& [changed, now] : told) changed(now);

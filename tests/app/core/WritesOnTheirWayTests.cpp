@@ -1043,6 +1043,48 @@ TEST_F(WritesOnTheirWayTest, AThingIsUnsettledWhileAWriteOnItHasAnUnknownOutcome
     EXPECT_FALSE(writes.view(kestrova::kProfileThing).unsettled);
 }
 
+// The one copy of a thing's state: her newest write on it while unsettled (the one before it again
+// once it is refused), what the server showed once settled, an answer showing her change by itself;
+// of her session only, and every change heard by the thing's watchers.
+TEST_F(WritesOnTheirWayTest, AThingsStateIsHerLastChangeWhileUnsettledAndTheServersOnceSettled) {
+    signIn(kHer);
+    const std::string thing = "jobAd:1";
+    EXPECT_FALSE(writes.state<bool>(thing)) << "nothing known yet";
+    writes.serverShows(thing, false);
+    std::vector<std::optional<bool>> heard;
+    auto screen = std::make_shared<int>(0);
+    writes.watch(thing, screen, [&](const WritesOnTheirWay::ThingView&) {
+        // Told at each change of its view too: what it heard is the states it went through.
+        if (const auto now = writes.state<bool>(thing); heard.empty() || heard.back() != now) heard.push_back(now);
+    });
+
+    const auto save = writes.made(WriteKind::jobAction, kestrova::currentSession());
+    writes.onThing(save, thing, unanswered);
+    writes.herChange(save, true);
+    EXPECT_EQ(writes.state<bool>(thing), true) << "her change at her tap";
+    EXPECT_EQ(writes.serverState<bool>(thing), false);
+    const auto unsave = writes.made(WriteKind::jobAction, kestrova::currentSession());
+    writes.onThing(unsave, thing, unanswered);
+    writes.herChange(unsave, false);
+    EXPECT_EQ(writes.state<bool>(thing), false) << "her newest write";
+    writes.left(unsave);
+    writes.answered(unsave, true);
+    EXPECT_EQ(writes.state<bool>(thing), true) << "refused: the write before it is hers again";
+    writes.left(save);
+    writes.answered(save, false);
+    EXPECT_FALSE(writes.view(thing).unsettled);
+    EXPECT_EQ(writes.serverState<bool>(thing), true) << "answered: the server holds it";
+    EXPECT_EQ(writes.herLast<bool>(thing), true);
+    writes.serverShows(thing, false);
+    EXPECT_EQ(writes.state<bool>(thing), false) << "settled: what the server showed last";
+    EXPECT_FALSE(writes.state<int>(thing)) << "read as another type: nothing";
+    EXPECT_EQ(heard, (std::vector<std::optional<bool>>{false, true, false, true, false}));
+
+    logOut();
+    signIn(kAnother);
+    EXPECT_FALSE(writes.state<bool>(thing)) << "her state is not the next student's";
+}
+
 // The window's read finds no answer: read again as a write is tried, then left waiting for the
 // next chance (a screen watching the thing), the thing unsettled meanwhile and kept by a quit.
 TEST_F(WritesOnTheirWayTest, AWindowsReadWithNoAnswerIsTriedAgainThenReadWhenAScreenWatchesIt) {
