@@ -28,7 +28,10 @@ extern "C" void onTerminationSignal(int signal) {
 void installTerminationSignals() {
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
+    // While one of them is recorded the other two wait: one arriving at its very start would
+    // otherwise run on top of it and be taken for the first.
     sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
     // A read or a wait another thread is in goes on: the main thread looks at the request.
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
