@@ -63,7 +63,17 @@ WritesOnTheirWay::ReadBack answerHeld(const foundation::UUID& id, Answer answer)
         if (!read) return shows(WritesOnTheirWay::ReadShows::unknown);
         auto held = std::make_shared<std::optional<Status>>();
         keepUntilDone(
-            read(id), [held](const Shortlist& offer) { *held = offer.status; },
+            read(id),
+            [held, id, session = currentSession()](const Shortlist& offer) {
+                *held = offer.status;
+                // What the server holds, before what it shows settles the offer.
+                if (!isCurrentSession(session)) return;
+                using HeldAnswer = ShorlistAnswerViewModel::HeldAnswer;
+                WritesOnTheirWay::shared().serverShows(ShorlistAnswerViewModel::thing(id),
+                                                       offer.status == Status::applied     ? HeldAnswer{Answer::accepted}
+                                                       : offer.status == Status::dismissed ? HeldAnswer{Answer::rejected}
+                                                                                           : HeldAnswer{});
+            },
             [held, answer, shows = std::move(shows)](bool) {
                 using ReadShows = WritesOnTheirWay::ReadShows;
                 const Status given = answer == Answer::accepted ? Status::applied : Status::dismissed;
@@ -80,8 +90,10 @@ KeptAs answerChecked(KeptAs as, const foundation::UUID& id, Answer answer);
 // Her answer in the registry, with the read of the offer that settles it should every try lose its
 // answer.
 WritesOnTheirWay::Id enterAnswer(const foundation::UUID& id, Answer answer, WritesOnTheirWay::Telling telling) {
-    return WritesOnTheirWay::shared().made(WriteKind::shortlistAnswer, currentSession(), std::move(telling), nullptr,
-                                           answerHeld(id, answer));
+    auto& writes = WritesOnTheirWay::shared();
+    const auto entry = writes.made(WriteKind::shortlistAnswer, currentSession(), std::move(telling), nullptr, answerHeld(id, answer));
+    writes.herChange(entry, ShorlistAnswerViewModel::HeldAnswer{answer});
+    return entry;
 }
 
 void sendAnswerAgain(const foundation::UUID& id, Answer answer) {
@@ -115,8 +127,11 @@ void ShorlistAnswerViewModel::followEarlierAnswer() {
     auto& writes = WritesOnTheirWay::shared();
     // Whatever is on its way, the block watches its offer's answer: appearing, it has an answer
     // whose read found no answer read again.
-    writes.watch(thing(shortlistId_), alive_, [](const WritesOnTheirWay::ThingView&) {});
     const auto earlier = writes.onItsWay(thing(shortlistId_));
+    earlierOnItsWay_ = earlier.has_value();
+    writes.watch(thing(shortlistId_), alive_, [this, alive = std::weak_ptr<const bool>(alive_)](const WritesOnTheirWay::ThingView& view) {
+        if (!alive.expired()) thingChanged(view);
+    });
     if (!earlier) return;
     earlierOnItsWay_ = true;
     acceptShortlistIsLoading.set(*earlier == shortlistAnswerNote(Answer::accepted));
@@ -142,8 +157,34 @@ void ShorlistAnswerViewModel::followEarlierAnswer() {
         if (const auto answered = std::exchange(earlierAnswered_, std::nullopt)) {
             showAnswered(*answered);
             didRespondSubject_.send(*answered);
+            return;
         }
+        thingChanged(WritesOnTheirWay::shared().view(thing(shortlistId_)));
     });
+}
+
+void ShorlistAnswerViewModel::thingChanged(const WritesOnTheirWay::ThingView& view) {
+    if (inFlight_ || earlierOnItsWay_) return;
+    auto& writes = WritesOnTheirWay::shared();
+    if (view.unsettled) {
+        const auto hers = writes.herLast<HeldAnswer>(thing(shortlistId_));
+        if (!hers || !*hers) return;
+        unsettledAnswer_ = **hers;
+        acceptShortlistIsLoading.set(**hers == Answer::accepted);
+        rejectShortlistIsLoading.set(**hers == Answer::rejected);
+        return;
+    }
+    if (!std::exchange(unsettledAnswer_, std::nullopt)) return;
+    acceptShortlistIsLoading.set(false);
+    rejectShortlistIsLoading.set(false);
+    // Settled: what the server holds. The buttons are back only where it holds no answer.
+    const auto held = writes.state<HeldAnswer>(thing(shortlistId_));
+    if (held && *held) {
+        showAnswered(**held);
+        didRespondSubject_.send(**held);
+        return;
+    }
+    state.set(State::unanswered());
 }
 
 void ShorlistAnswerViewModel::showAnswered(Answer answer) {
@@ -158,13 +199,13 @@ void ShorlistAnswerViewModel::showAnswered(Answer answer) {
 }
 
 void ShorlistAnswerViewModel::answer(Answer chosen) {
-    if (inFlight_ || earlierOnItsWay_) return;
+    if (inFlight_ || earlierOnItsWay_ || unsettledAnswer_) return;
     (chosen == Answer::accepted ? acceptShortlistIsLoading : rejectShortlistIsLoading).set(true);
     didRespondPublisher.send(chosen);
 }
 
 void ShorlistAnswerViewModel::send(Answer chosen) {
-    if (earlierOnItsWay_) return;
+    if (earlierOnItsWay_ || unsettledAnswer_) return;
     if (inFlight_) {
         // The answer on its way stands; only its own spinner turns.
         acceptShortlistIsLoading.set(*inFlight_ == Answer::accepted);
@@ -196,9 +237,10 @@ void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed, bool outc
     acceptShortlistIsLoading.set(false);
     rejectShortlistIsLoading.set(false);
     if (failed && outcomeUnknown) {
-        // Told once, by the registry, that it may not have been saved: the buttons are back, and
-        // no banner of an earlier try stays to tell it as a failure.
+        // Told once, by the registry, that it may not have been saved: no banner of an earlier try
+        // stays to tell it as a failure, and her answer shows on its way until the offer settles.
         state.set(State::unanswered());
+        thingChanged(WritesOnTheirWay::shared().view(thing(shortlistId_)));
         return;
     }
     if (failed) {

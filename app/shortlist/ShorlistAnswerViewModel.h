@@ -34,6 +34,8 @@ class ShorlistAnswerViewModel : public reactive::ObservableObject,
                                 public std::enable_shared_from_this<ShorlistAnswerViewModel> {
 public:
     enum class Answer { accepted, rejected };
+    // The offer's answer as the registry of her writes holds it: none while the offer is pending.
+    using HeldAnswer = std::optional<Answer>;
 
     struct State {
         struct Error {
@@ -75,7 +77,8 @@ public:
     reactive::Published<bool> shouldDisplaySnackBar{*this, false};
     const std::string acceptShortlistButtonTitle;
     const std::string rejectShortlistButtonTitle;
-    // Input: an answer the student chose. Ignored while another answer is on its way.
+    // Input: an answer the student chose. Ignored while another answer is on its way, or while her
+    // answer is unsettled (shown on its way until the server's answer settles it).
     reactive::PassthroughSubject<Answer, reactive::Never> didRespondPublisher;
     // Output, on the main queue: each answer the server took, after this model has shown it.
     reactive::AnyPublisher<Answer, reactive::Never> didRespond;
@@ -99,6 +102,9 @@ private:
     // An answer made on another block (one closed since) is on its way: shown, and waited for.
     void followEarlierAnswer();
     void showAnswered(Answer answer);
+    // While no write of the block is out: her answer while the offer is unsettled, shown on its
+    // way; once settled, what the server holds.
+    void thingChanged(const WritesOnTheirWay::ThingView& view);
 
     const foundation::UUID shortlistId_;
     std::optional<Answer> inFlight_;
@@ -106,6 +112,8 @@ private:
     // What the server took of that earlier answer, heard from its announcement.
     std::optional<Answer> earlierAnswered_;
     std::vector<reactive::AnyCancellable> earlierAnswers_;
+    // Her answer shown on its way while the registry holds the offer unsettled.
+    std::optional<Answer> unsettledAnswer_;
     // Held weakly by what the registry calls back once the earlier answer ended.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 

@@ -17,6 +17,7 @@
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/foundation/URL.h"
+#include "platform/http/Request.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/ShortlistTestSupport.h"
 #include "tests/support/HeldAnswer.h"
@@ -121,24 +122,30 @@ TEST_F(ShortlistAnswerTest, AFailedAnswerShowsTheBannerAndCanBeSentAgain) {
 }
 
 // No try of an answer answered: she is told once, by the notice where she is, that it may not
-// have been saved. A block still up gives its buttons back, with no banner, not even an earlier
-// refusal's; nothing is announced, since the server may not hold it.
+// have been saved, with no banner, not even an earlier refusal's, and nothing announced, since the
+// server may not hold it. While the offer is unsettled, a block of it (the one still up, or one
+// opened meanwhile) shows her answer on its way and takes no other; past its window, the block
+// shows what the server holds.
 TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
     // The read of the offer answers, still pending: a read was made, and did not show the answer.
     const auto maybeNotSaved = env().localization->localize("shortlist_answer_may_not_be_sent_after_read_message");
     const char* const failure = "Something went wrong. Please try again.";
+    auto& writes = kestrova::WritesOnTheirWay::shared();
     struct Row {
         const char* name;
         const char* path;
         const char* button;
+        const char* otherButton;
         bool refusedFirst;
         bool leaveDuringTheTries;
     };
-    for (const auto& row : {Row{"after a refusal, the block still up", kAccept, "I'm interested", true, false},
-                            Row{"the block left during the tries", kReject, "Not interested", false, true}}) {
+    for (const auto& row : {Row{"after a refusal, the block still up", kAccept, "I'm interested", "Not interested", true, false},
+                            Row{"the block left during the tries", kReject, "Not interested", "I'm interested", false, true}}) {
         SCOPED_TRACE(row.name);
         platform.server().clearRequestLog();
-        auto answering = std::make_shared<ShorlistAnswerViewModel>(row.path == kAccept ? offer.id : other.id);
+        const auto target = row.path == kAccept ? offer : other;
+        const auto thing = ShorlistAnswerViewModel::thing(target.id);
+        auto answering = std::make_shared<ShorlistAnswerViewModel>(target.id);
         show(views::Node(kestrova::ShorlistAnswerView{answering}));
         if (row.refusedFirst) {
             platform.server().injectFault({.path = row.path, .status = 500});
@@ -158,12 +165,40 @@ TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
         EXPECT_EQ(requests(row.path), (row.refusedFirst ? 1u : 0u) + 4u);
         EXPECT_TRUE(posted.empty());
         EXPECT_TRUE(tracking->named("shortlist_answer").empty());
-        if (!answering) continue;
+        ASSERT_TRUE(writes.view(thing).unsettled) << "inside the window";
+        if (!answering) {
+            answering = std::make_shared<ShorlistAnswerViewModel>(target.id);
+            show(views::Node(kestrova::ShorlistAnswerView{answering}));
+        }
         EXPECT_TRUE(answering->state.get().isUnanswered());
+        EXPECT_FALSE(driver.exists(row.button)) << "her answer on its way: " << driver.screenText();
+        ASSERT_TRUE(driver.exists(row.otherButton)) << driver.screenText();
+        EXPECT_FALSE(driver.get(row.otherButton).isEnabled());
+        const auto sentBefore = requests(kAccept) + requests(kReject);
+        answering->answer(row.path == kAccept ? Answer::rejected : Answer::accepted);
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(requests(kAccept) + requests(kReject), sentBefore) << "no other answer while hers is unsettled";
+
+        // Past the window, on the app's clock.
+        mainQueue.advance(2 * http::kDefaultTimeoutInterval + 1);
+        ASSERT_TRUE(waitThroughTries([&] { return !writes.view(thing).unsettled && !writes.onItsWay(thing); }, 60));
+        driver.settle();
+        const bool stillPending = contains(pendingShortlists(), target.id);
+        EXPECT_EQ(contains(appliedShortlists(), target.id), row.path == kAccept && !stillPending);
+        if (stillPending) {
+            EXPECT_TRUE(answering->state.get().isUnanswered());
+            EXPECT_TRUE(driver.get("I'm interested").isEnabled());
+            EXPECT_TRUE(driver.get("Not interested").isEnabled());
+        } else {
+            EXPECT_TRUE(answering->state.get().asAnswered()) << "the server holds her answer: " << driver.screenText();
+            EXPECT_FALSE(driver.exists("I'm interested"));
+            EXPECT_FALSE(driver.exists("Not interested"));
+        }
         EXPECT_FALSE(answering->isAnswering());
         EXPECT_FALSE(answering->acceptShortlistIsLoading.get());
-        EXPECT_TRUE(driver.get("I'm interested").isEnabled());
-        EXPECT_TRUE(driver.get("Not interested").isEnabled());
+        EXPECT_FALSE(answering->rejectShortlistIsLoading.get());
+        answering.reset();
+        show(views::Text("elsewhere"));
     }
 }
 
