@@ -64,10 +64,25 @@ void SubscribeToJobAlertCardViewModel::didTap() {
     WritesOnTheirWay::shared().whenEnded(entry, [weak](bool) {
         if (auto self = weak.lock()) self->showWhatTheProfileHolds();
     });
+    watchTheJobAlert();
+}
+
+void SubscribeToJobAlertCardViewModel::watchTheJobAlert() {
+    auto& writes = WritesOnTheirWay::shared();
+    if (watching_) {
+        // Watched already: appearing again is still the next chance of a read that found no answer.
+        if (writes.view(kJobAlertThing).waitsForARead) writes.readAgain(kJobAlertThing);
+        return;
+    }
+    watching_ = true;
+    std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
     std::weak_ptr<const void> owner = weak_from_this();
-    WritesOnTheirWay::shared().watch(kJobAlertThing, owner, [weak](const WritesOnTheirWay::ThingView& view) {
+    writes.watch(kJobAlertThing, owner, [weak](const WritesOnTheirWay::ThingView& view) {
         if (view.unsettled) return;
-        if (auto self = weak.lock()) self->showWhatTheProfileHolds();
+        if (auto self = weak.lock()) {
+            self->showWhatTheProfileHolds();
+            self->settled.send(self->state.get());
+        }
     });
 }
 
@@ -90,12 +105,7 @@ void SubscribeToJobAlertCardViewModel::showHerUnsettledChange() {
     tappedIn_ = currentSession();
     const auto shown = *subscribed == "true" ? State::clicked : State::notClicked;
     if (state.get() != shown) state.set(shown);
-    std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
-    std::weak_ptr<const void> owner = weak_from_this();
-    WritesOnTheirWay::shared().watch(kJobAlertThing, owner, [weak](const WritesOnTheirWay::ThingView& view) {
-        if (view.unsettled) return;
-        if (auto self = weak.lock()) self->showWhatTheProfileHolds();
-    });
+    watchTheJobAlert();
 }
 
 void SubscribeToJobAlertCardViewModel::didAppear() {

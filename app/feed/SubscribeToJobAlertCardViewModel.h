@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/core/SessionIdentity.h"
+#include "platform/reactive/Never.h"
 #include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Published.h"
 
 namespace kestrova {
@@ -48,13 +50,20 @@ public:
 
     SubscribeToJobAlertContentViewModel content() const;
 
+    // Output: what the card shows each time her job alert is heard settled (its change ended, or
+    // the thing settled since), once per change however often the card appeared.
+    reactive::PassthroughSubject<State, reactive::Never> settled;
+
 private:
+    // One watch of the job alert per card, from its first tap or appearance on.
+    void watchTheJobAlert();
     // Her change ended (answered, refused, or settled where the server is): the card shows what
     // her profile now holds, while the session is still the tap's.
     void showWhatTheProfileHolds();
     void showHerUnsettledChange();
 
     bool isDisplayed = false;
+    bool watching_ = false;
     SessionIdentity tappedIn_{};
 };
 

@@ -227,6 +227,36 @@ TEST_F(PromptCardTest, ASubscriptionLostOnEveryTryShowsHerChangeUntilItEndsThenW
     EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << "the server's: subscribed\n" << driver.screenText();
 }
 
+// A card shown, hidden and shown again while her subscription is unsettled watches her job alert
+// once: the settle past the window is heard once, however often the card appeared.
+TEST_F(PromptCardTest, ACardShownAgainHearsItsJobAlertSettleOnce) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    platform.server().injectFault({.path = kNewsletterPath, .count = 4, .cutConnection = true});
+    auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
+    std::vector<SubscribeToJobAlertCardViewModel::State> heard;
+    auto hearing = card->settled.sink([&](SubscribeToJobAlertCardViewModel::State state) { heard.push_back(state); });
+    show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
+    driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
+    ASSERT_TRUE(waitThroughTries([&] { return platform.server().requests(kNewsletterPath).size() == 4u && !writes.onItsWay(kestrova::kJobAlertThing); }, 60));
+    while (driver.topLayer().heading == "alert") driver.answerAlert("OK");
+    ASSERT_TRUE(writes.view(kestrova::kJobAlertThing).unsettled);
+    for (int shown = 0; shown < 2; ++shown) {
+        show(views::Text("elsewhere"));
+        show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
+        EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << "her change, while unsettled";
+    }
+    EXPECT_TRUE(heard.empty());
+
+    mainQueue.advance(2 * http::kDefaultTimeoutInterval + 1);
+    ASSERT_TRUE(waitThroughTries(
+        [&] { return !writes.view(kestrova::kJobAlertThing).unsettled && serverProfile().isSubscribedJobNewsletter; }, 60));
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(heard, std::vector{SubscribeToJobAlertCardViewModel::State::clicked});
+    EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << driver.screenText();
+}
+
 TEST_F(PromptCardTest, TheJobAlertCardReportsItsDisplayOnceAndTakesTheSchemeColour) {
     auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
     card->state.set(SubscribeToJobAlertCardViewModel::State::clicked);
