@@ -5,14 +5,20 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "JobService/JobService.h"
 #include "app/feed/HomeFeedView.h"
+#include "app/core/Localized.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "platform/http/Request.h"
 #include "services/Services/Services.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
 #include "tests/support/HeldAnswer.h"
+#include "tests/support/ToldOnce.h"
 
 using kestrova::HomeViewModel;
 using testsupport::HeldAnswer;
@@ -80,4 +86,51 @@ TEST_F(FeedInFlightTest, ARefreshWhileASwipeIsOnItsWayLeavesTheCardOut) {
                                         [&](const kestrova::JobAdModel& ad) { return ad.id == first.id; });
         EXPECT_EQ(listed, swipe.savedAfter);
     }
+}
+
+// Two saves on the feed, one swiped while the other's tries are still out, every try of each cut:
+// she is told once, in one notice that speaks of both, and nothing follows it.
+TEST_F(FeedInFlightTest, TwoSavesWhoseEveryTryWasLostAreToldInOneNotice) {
+    const std::string save = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+    const auto several = kestrova::localized("job_actions_may_not_be_saved_after_read_several_message");
+    ASSERT_TRUE(waitUntil([&] { return model->contentState->kind() == FeedCase::content; }, 60));
+    const auto first = model->feedBuilderForTesting()->jobAds[0];
+    const auto second = model->feedBuilderForTesting()->jobAds[1];
+    platform.server().injectFault({.path = save, .count = 8, .cutConnection = true});
+    driver.swipe(firstCard(), "right");
+    driver.advance(0.5);
+    ASSERT_TRUE(platform.server().waitForArrivals(save, 1, std::chrono::seconds(30)));
+    driver.swipe(firstCard(), "right");
+    driver.advance(0.5);
+    ASSERT_TRUE(platform.server().waitForArrivals(save, 2, std::chrono::seconds(30)));
+
+    std::vector<std::string> told;
+    const auto noteTold = [&] {
+        const auto message = driver.topLayer().message;
+        if (!message.empty() && (told.empty() || told.back() != message)) told.push_back(message);
+    };
+    ASSERT_TRUE(waitThroughTries([&] {
+        noteTold();
+        return !manager->hasActionOnItsWay(first.id) && !manager->hasActionOnItsWay(second.id) &&
+               driver.topLayer().message == several;
+    })) << "told: " << ::testing::PrintToString(told);
+    EXPECT_EQ(platform.server().requests(save).size(), 8u);
+    ASSERT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, several));
+    // Past the windows both are made again, answered this time: nothing more is told.
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    mainQueue.advance(2 * http::kDefaultTimeoutInterval + 1);
+    ASSERT_TRUE(waitThroughTries([&] {
+        noteTold();
+        return !writes.view("jobAd:" + first.id.uuidString()).unsettled && !writes.view("jobAd:" + second.id.uuidString()).unsettled;
+    }, 60));
+    noteTold();
+    EXPECT_EQ(driver.topLayer().message, "") << driver.screenText();
+    // The first one's notice may be up alone a moment before the second folds into it; it is the
+    // one notice all the same.
+    const auto one = kestrova::localized("job_actions_may_not_be_saved_after_read_message");
+    if (told.size() == 2) {
+        EXPECT_EQ(told.front(), one);
+    }
+    EXPECT_EQ(told.back(), several) << ::testing::PrintToString(told);
+    EXPECT_LE(told.size(), 2u) << ::testing::PrintToString(told);
 }
