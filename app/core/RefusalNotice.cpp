@@ -53,6 +53,9 @@ const char* severalOf(const std::string& key) {
         {"shortlist_answer_may_not_be_sent_after_read_message", "shortlist_answer_may_not_be_sent_after_read_several_message"},
         {"changes_may_not_be_saved_message", "changes_may_not_be_saved_several_message"},
         {"changes_may_not_be_saved_after_read_message", "changes_may_not_be_saved_after_read_several_message"},
+        {"refused_job_save_message", "refused_job_save_several_message"},
+        {"refused_job_unsave_message", "refused_job_unsave_several_message"},
+        {"refused_job_dismiss_message", "refused_job_dismiss_several_message"},
     };
     const auto found = several.find(key);
     return found == several.end() ? nullptr : found->second;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -280,4 +281,37 @@ TEST_F(InFlightActionsTest, ASaveRefusedAfterTheDetailsWereLeftIsToldWhereSheIs)
         driver.settle();
         EXPECT_EQ(alert(), nullptr) << "told more than once";
     }
+}
+
+// Two saves, each refused after she left its offer's details: she is told once where she is, in
+// one notice that speaks of both.
+TEST_F(InFlightActionsTest, TwoSavesRefusedAfterTheirDetailsWereLeftAreToldInOneNotice) {
+    HeldAnswer refusals(platform.server(), {.path = kSavePath, .count = 2, .status = 500});
+    std::vector<foundation::UUID> saved;
+    for (int i = 0; i < 2; ++i) {
+        const auto ad = firstAd([&](const kestrova::JobAdModel& a) {
+            return !a.isSaved && !saveManager->savedState(a.id) && std::find(saved.begin(), saved.end(), a.id) == saved.end();
+        });
+        saved.push_back(ad.id);
+        open(ad, JobDetailsDisplayContext::feed);
+        driver.tap(driver.get("save_job_button"));
+        driver.settle();
+        ASSERT_TRUE(platform.server().waitForArrivals(kSavePath, static_cast<std::size_t>(i + 1), std::chrono::seconds(30)));
+        driver.back();
+        flow.reset();
+        driver.settle();
+    }
+    const auto alert = [this] { return std::dynamic_pointer_cast<ui::UIAlertController>(driver.topController()); };
+    ASSERT_TRUE(refusals.release());
+    ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, 2, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil([&] { return alert() != nullptr && !saveManager->hasActionOnItsWay(saved[0]) &&
+                                       !saveManager->hasActionOnItsWay(saved[1]); }, 60))
+        << "not told:\n" << driver.screenText();
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(alert()->message, env().localization->localize("refused_job_save_several_message"));
+    driver.answerAlert(alert()->actions().front()->title);
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(alert(), nullptr) << "told more than once";
 }
