@@ -28,8 +28,9 @@ lumaform::Modifier AcceptShortlistButtonStyle(double maxWidth) { return lumaform
 Node buttonRow(const std::shared_ptr<ShorlistAnswerViewModel>& model) {
     std::weak_ptr<ShorlistAnswerViewModel> weak = model;
     const auto font = lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2));
-    // While one answer is on its way the other cannot be given: its button says so.
-    const bool answering = model->acceptShortlistIsLoading.get() || model->rejectShortlistIsLoading.get();
+    // While one answer is on its way the other cannot be given: its button says so. Her answer
+    // that is only unsettled spins too, and the other is hers to give.
+    const bool answering = model->isAnswering();
     Node refuse = lumaform::MainButton(model->rejectShortlistButtonTitle, font,
                                        views::bind(model, &ShorlistAnswerViewModel::rejectShortlistIsLoading),
                                        lumaform::LumaformColor(7),

@@ -199,13 +199,16 @@ void ShorlistAnswerViewModel::showAnswered(Answer answer) {
 }
 
 void ShorlistAnswerViewModel::answer(Answer chosen) {
-    if (inFlight_ || earlierOnItsWay_ || unsettledAnswer_) return;
+    if (inFlight_ || earlierOnItsWay_) return;
+    // Her next answer while the last one is unsettled is hers to give: it goes after it.
+    unsettledAnswer_.reset();
     (chosen == Answer::accepted ? acceptShortlistIsLoading : rejectShortlistIsLoading).set(true);
     didRespondPublisher.send(chosen);
 }
 
 void ShorlistAnswerViewModel::send(Answer chosen) {
-    if (earlierOnItsWay_ || unsettledAnswer_) return;
+    if (earlierOnItsWay_) return;
+    unsettledAnswer_.reset();
     if (inFlight_) {
         // The answer on its way stands; only its own spinner turns.
         acceptShortlistIsLoading.set(*inFlight_ == Answer::accepted);

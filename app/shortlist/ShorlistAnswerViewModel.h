@@ -77,8 +77,9 @@ public:
     reactive::Published<bool> shouldDisplaySnackBar{*this, false};
     const std::string acceptShortlistButtonTitle;
     const std::string rejectShortlistButtonTitle;
-    // Input: an answer the student chose. Ignored while another answer is on its way, or while her
-    // answer is unsettled (shown on its way until the server's answer settles it).
+    // Input: an answer the student chose. Ignored while another answer is on its way; while her
+    // last answer is only unsettled (shown on its way until the server's answer settles it), her
+    // next one is sent after it.
     reactive::PassthroughSubject<Answer, reactive::Never> didRespondPublisher;
     // Output, on the main queue: each answer the server took, after this model has shown it.
     reactive::AnyPublisher<Answer, reactive::Never> didRespond;

@@ -280,7 +280,9 @@ TEST_F(AcrossAQuitTest, TheLaunchMakesAnAnswerAgainOnlyWhenNoLaterOneWasTaken) {
         platform.server().injectFault({.path = accept, .count = 4, .cutConnection = true});
         auto block = std::make_shared<kestrova::ShorlistAnswerViewModel>(offer);
         block->answer(kestrova::ShorlistAnswerViewModel::Answer::accepted);
-        const auto answered = [&] { return !block->acceptShortlistIsLoading.get() && !block->rejectShortlistIsLoading.get(); };
+        // Its tries over: her answer stays on its way while it is unsettled, and her next one is
+        // hers to give.
+        const auto answered = [&] { return !block->isAnswering(); };
         ASSERT_TRUE(waitThroughTries(answered));
         readNotices();
         told.clear();

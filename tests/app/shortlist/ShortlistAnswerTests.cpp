@@ -124,8 +124,8 @@ TEST_F(ShortlistAnswerTest, AFailedAnswerShowsTheBannerAndCanBeSentAgain) {
 // No try of an answer answered: she is told once, by the notice where she is, that it may not
 // have been saved, with no banner, not even an earlier refusal's, and nothing announced, since the
 // server may not hold it. While the offer is unsettled, a block of it (the one still up, or one
-// opened meanwhile) shows her answer on its way and takes no other; past its window, the block
-// shows what the server holds.
+// opened meanwhile) shows her answer on its way, and the other answer is still hers to give; past
+// its window, the block shows what the server holds.
 TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
     // The read of the offer answers, still pending: a read was made, and did not show the answer.
     const auto maybeNotSaved = env().localization->localize("shortlist_answer_may_not_be_sent_after_read_message");
@@ -138,9 +138,11 @@ TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
         const char* otherButton;
         bool refusedFirst;
         bool leaveDuringTheTries;
+        bool answersAgain;  // her other answer, inside the window
     };
-    for (const auto& row : {Row{"after a refusal, the block still up", kAccept, "I'm interested", "Not interested", true, false},
-                            Row{"the block left during the tries", kReject, "Not interested", "I'm interested", false, true}}) {
+    for (const auto& row : {Row{"after a refusal, the block still up", kAccept, "I'm interested", "Not interested", true, false, false},
+                            Row{"the block left during the tries, then the other answer", kReject, "Not interested",
+                                "I'm interested", false, true, true}}) {
         SCOPED_TRACE(row.name);
         platform.server().clearRequestLog();
         const auto target = row.path == kAccept ? offer : other;
@@ -173,18 +175,21 @@ TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
         EXPECT_TRUE(answering->state.get().isUnanswered());
         EXPECT_FALSE(driver.exists(row.button)) << "her answer on its way: " << driver.screenText();
         ASSERT_TRUE(driver.exists(row.otherButton)) << driver.screenText();
-        EXPECT_FALSE(driver.get(row.otherButton).isEnabled());
-        const auto sentBefore = requests(kAccept) + requests(kReject);
-        answering->answer(row.path == kAccept ? Answer::rejected : Answer::accepted);
-        mainQueue.runUntilIdle();
-        EXPECT_EQ(requests(kAccept) + requests(kReject), sentBefore) << "no other answer while hers is unsettled";
+        EXPECT_TRUE(driver.get(row.otherButton).isEnabled()) << "her next answer is hers to give";
+        const char* const heldPath = row.answersAgain ? (row.path == kAccept ? kReject : kAccept) : row.path;
+        if (row.answersAgain) {
+            driver.tap(driver.get(row.otherButton));
+            ASSERT_TRUE(waitUntil([&] { return !answering->isAnswering(); }, 30));
+            EXPECT_TRUE(answering->state.get().asAnswered()) << driver.screenText();
+            EXPECT_EQ(requests(heldPath), 1u);
+        }
 
         // Past the window, on the app's clock.
         mainQueue.advance(2 * http::kDefaultTimeoutInterval + 1);
         ASSERT_TRUE(waitThroughTries([&] { return !writes.view(thing).unsettled && !writes.onItsWay(thing); }, 60));
         driver.settle();
         const bool stillPending = contains(pendingShortlists(), target.id);
-        EXPECT_EQ(contains(appliedShortlists(), target.id), row.path == kAccept && !stillPending);
+        EXPECT_EQ(contains(appliedShortlists(), target.id), heldPath == std::string(kAccept) && !stillPending);
         if (stillPending) {
             EXPECT_TRUE(answering->state.get().isUnanswered());
             EXPECT_TRUE(driver.get("I'm interested").isEnabled());
