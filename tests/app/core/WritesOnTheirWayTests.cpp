@@ -1123,6 +1123,34 @@ TEST_F(WritesOnTheirWayTest, AChangeBuiltAsItLeavesFollowsHerLastChangeBeforeIt)
     EXPECT_EQ(writes.serverState<List>(thing), (List{2, 3}));
 }
 
+// A write whose read-back ends after her next write on the thing was answered: its outcome is
+// unknown, yet her last change is the later one, the state every screen shows.
+TEST_F(WritesOnTheirWayTest, AnOlderWriteEndingLastLeavesHerNewerChangeHerLast) {
+    signIn(kHer);
+    using List = std::vector<int>;
+    const std::string thing = "languages";
+    std::function<void(WritesOnTheirWay::ReadShows)> readBackOfFirst;
+    const auto first = writes.made(WriteKind::listSave, kestrova::currentSession());
+    writes.onThing(first, thing, [&](std::function<void(WritesOnTheirWay::ReadShows)> shows) { readBackOfFirst = std::move(shows); });
+    writes.herChange(first, List{1});
+    writes.lastChangeIs(first, WritesOnTheirWay::LastChange{unanswered, nullptr});
+    writes.left(first);
+    writes.unknownOutcome(first);
+    writes.triesEnded(first);
+    ASSERT_TRUE(readBackOfFirst) << "its read-back is on its way";
+
+    const auto second = writes.made(WriteKind::listSave, kestrova::currentSession());
+    writes.onThing(second, thing, unanswered);
+    writes.herChange(second, List{1, 2});
+    writes.lastChangeIs(second, WritesOnTheirWay::LastChange{unanswered, nullptr});
+    writes.left(second);
+    writes.answered(second, false);
+    readBackOfFirst(WritesOnTheirWay::ReadShows::notDone);
+    EXPECT_TRUE(writes.view(thing).unsettled) << "the first one's outcome is unknown";
+    EXPECT_EQ(writes.herLast<List>(thing), (List{1, 2}));
+    EXPECT_EQ(writes.state<List>(thing), (List{1, 2}));
+}
+
 // The window's read finds no answer: read again as a write is tried, then left waiting for the
 // next chance (a screen watching the thing), the thing unsettled meanwhile and kept by a quit.
 TEST_F(WritesOnTheirWayTest, AWindowsReadWithNoAnswerIsTriedAgainThenReadWhenAScreenWatchesIt) {
