@@ -120,8 +120,8 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
         auto& latest = answeredOnThing_[entry.thing];
         if (latest.first != handOf(entry.session) || latest.second < id) latest = {handOf(entry.session), id};
         // The server took it: it holds her change, unless a later write of hers was answered first.
-        if (entry.state && latest.second == id && isCurrentSession(entry.session)) {
-            shown_.insert_or_assign(entry.thing, Shown{entry.session, entry.state});
+        if (auto state = stateOfEntry(id, entry); state && latest.second == id && isCurrentSession(entry.session)) {
+            shown_.insert_or_assign(entry.thing, Shown{entry.session, std::move(state), id});
         }
     }
     tellEnded(id, refused);

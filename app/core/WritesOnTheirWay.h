@@ -337,6 +337,28 @@ public:
     std::optional<State> serverState(const std::string& thing) const {
         return as<State>(serverOf(thing));
     }
+    // Her change on it made now but built only when the write leaves (a whole list her change is
+    // made on): until the owner builds it (herChange), the thing as `change` leaves her last change
+    // before this write, else what the server last showed, else `otherwise()`. It follows them, so a
+    // write before it that is refused or dropped leaves its state too.
+    template <class State>
+    void herChangeOnHerLast(Id id, std::function<void(State&)> change, std::function<State()> otherwise) {
+        setHerChangeOnHerLast(id, [change = std::move(change), otherwise = std::move(otherwise)](const std::any* before) {
+            const auto* known = before ? std::any_cast<State>(before) : nullptr;
+            State state = known ? *known : otherwise();
+            change(state);
+            return std::make_shared<const std::any>(std::move(state));
+        });
+    }
+    // Her last change on the thing of write `id` as it stood before that write: her newest write on it
+    // made before this one, or the last of hers that ended while the thing is still unsettled by it;
+    // none when the server's state is hers (settled, or nothing of hers known).
+    template <class State>
+    std::optional<State> herLastBefore(Id id) const {
+        return as<State>(herLastBeforeHandle(id).get());
+    }
+    // Whether write `id` is still here (on its way, or its outcome unknown).
+    bool has(Id id) const { return entries_.contains(id); }
     // What a launch got back of the last run's things holds no state; an owner that rebuilt one
     // (a carried save) says what it was.
     template <class State>
@@ -435,6 +457,13 @@ private:
     void setHerChange(Id id, std::shared_ptr<const std::any> state);
     void setServerShows(const std::string& thing, std::shared_ptr<const std::any> state);
     void setHerLast(const std::string& thing, std::shared_ptr<const std::any> state);
+    using OnHerLast = std::function<std::shared_ptr<const std::any>(const std::any* before)>;
+    void setHerChangeOnHerLast(Id id, OnHerLast build);
+    // Her newest change on `thing` made before write `before`, or ended before it: the entry's, or
+    // the last that ended when that is newer; `endedOnlyWhileUnsettled` counts the ended one only
+    // while the thing is still unsettled apart from write `before`.
+    std::shared_ptr<const std::any> hersBefore(const std::string& thing, Id before, bool endedOnlyWhileUnsettled) const;
+    std::shared_ptr<const std::any> herLastBeforeHandle(Id id) const;
     const std::any* stateOf(const std::string& thing) const { return stateHandle(thing).get(); }
     const std::any* herLastOf(const std::string& thing) const { return herLastHandle(thing).get(); }
     const std::any* serverOf(const std::string& thing) const;
@@ -466,10 +495,16 @@ private:
         bool triesDone = false;
         // What it changes on its thing, her last change once it ends (lastChangeIs).
         std::optional<LastChange> change{};
-        // The thing as it leaves it (herChange).
-        std::shared_ptr<const std::any> state{};
+        // The thing as it leaves it (herChange); built on her last change before it while `onHerLast`
+        // is set (herChangeOnHerLast), again each time that moved (`builtOn`).
+        mutable std::shared_ptr<const std::any> state{};
+        OnHerLast onHerLast{};
+        mutable std::shared_ptr<const std::any> builtOn{};
+        mutable bool built = false;
     };
     Id enter(Entry entry);
+    // The state of an entry as it stands now (one built on her last is built again when that moved).
+    std::shared_ptr<const std::any> stateOfEntry(Id id, const Entry& entry) const;
     void tellWaiters();
     void tellRefusal(const Entry& entry);
     void showNotice(const std::string& notice, const std::string& source);
@@ -574,6 +609,8 @@ private:
     struct Shown {
         SessionIdentity session;
         std::shared_ptr<const std::any> state;
+        // The write it is the change of (0: none of this run's): a write made after it is newer.
+        Id write = 0;
     };
     std::map<std::string, Shown> shown_;
     // The thing as her last change that ended left it.

@@ -92,8 +92,17 @@ void WritesOnTheirWay::lastChangeIs(Id id, LastChange change) {
 
 void WritesOnTheirWay::noteLast(Id id, const Entry& entry, bool answered) {
     if (entry.thing.empty() || !isCurrentSession(entry.session)) return;
-    if (auto state = entry.state ? entry.state : entry.change ? entry.change->state : nullptr) {
-        herLasts_.insert_or_assign(entry.thing, Shown{entry.session, std::move(state)});
+    // A write she made after this one ended first (this one's read came later): that one is her last.
+    if (const auto found = herLasts_.find(entry.thing);
+        found != herLasts_.end() && found->second.session == entry.session && found->second.write > id) {
+        return;
+    }
+    if (const auto found = lasts_.find(entry.thing);
+        found != lasts_.end() && found->second.session == entry.session && found->second.write > id) {
+        return;
+    }
+    if (auto state = entry.onHerLast || entry.state ? stateOfEntry(id, entry) : entry.change ? entry.change->state : nullptr) {
+        herLasts_.insert_or_assign(entry.thing, Shown{entry.session, std::move(state), id});
     }
     if (!entry.change) return;
     lasts_.insert_or_assign(entry.thing, Last{.session = entry.session, .change = *entry.change, .write = id,

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <any>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +58,18 @@ void WritesOnTheirWay::setHerChange(Id id, std::shared_ptr<const std::any> state
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
     found->second.state = std::move(state);
+    // Built: what it leaves the thing at no longer follows what came before it.
+    found->second.onHerLast = nullptr;
+    found->second.builtOn.reset();
+    tellWatchers();
+}
+
+void WritesOnTheirWay::setHerChangeOnHerLast(Id id, OnHerLast build) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end() || !build) return;
+    found->second.onHerLast = std::move(build);
+    found->second.built = false;
+    found->second.state.reset();
     tellWatchers();
 }
 
@@ -71,18 +85,57 @@ void WritesOnTheirWay::setHerLast(const std::string& thing, std::shared_ptr<cons
     tellWatchers();
 }
 
-std::shared_ptr<const std::any> WritesOnTheirWay::herLastHandle(const std::string& thing) const {
-    const auto session = currentSession();
-    // Her newest write on it still here: refused and dropped ones are gone, and the one before
-    // is hers again.
-    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-        if (entry->second.thing == thing && entry->second.session.hand == session.hand && entry->second.state) {
-            return entry->second.state;
+std::shared_ptr<const std::any> WritesOnTheirWay::stateOfEntry(Id id, const Entry& entry) const {
+    if (!entry.onHerLast) return entry.state;
+    // Built on her last change before it, or on the server's state when none of hers is known.
+    auto before = hersBefore(entry.thing, id, true);
+    if (!before) {
+        if (const auto shown = shown_.find(entry.thing); shown != shown_.end() && isCurrentSession(shown->second.session)) {
+            before = shown->second.state;
         }
     }
-    const auto found = herLasts_.find(thing);
-    if (found == herLasts_.end() || !isCurrentSession(found->second.session)) return nullptr;
-    return found->second.state;
+    // Built again only when what it is built on moved: each set makes a new one.
+    if (!entry.built || before != entry.builtOn) {
+        entry.state = entry.onHerLast(before.get());
+        entry.builtOn = std::move(before);
+        entry.built = true;
+    }
+    return entry.state;
+}
+
+std::shared_ptr<const std::any> WritesOnTheirWay::hersBefore(const std::string& thing, Id before, bool endedOnlyWhileUnsettled) const {
+    const auto session = currentSession();
+    const Shown* ended = nullptr;
+    if (const auto found = herLasts_.find(thing);
+        found != herLasts_.end() && isCurrentSession(found->second.session) && found->second.write < before) {
+        ended = &found->second;
+    }
+    // Her newest write on it still here: refused and dropped ones are gone, and the one before is
+    // hers again. One whose outcome is unknown is older than a write after it that ended.
+    bool earlier = false;
+    for (auto entry = std::make_reverse_iterator(entries_.lower_bound(before)); entry != entries_.rend(); ++entry) {
+        if (entry->second.thing != thing || entry->second.session.hand != session.hand) continue;
+        earlier = true;
+        if (ended && ended->write > entry->first) break;
+        if (auto state = stateOfEntry(entry->first, entry->second)) return state;
+    }
+    if (!ended) return nullptr;
+    if (endedOnlyWhileUnsettled && !earlier) {
+        // Settled since: the server's state is hers from then on.
+        const auto found = unsettled_.find(thing);
+        if (found == unsettled_.end() || found->second.session.hand != session.hand) return nullptr;
+    }
+    return ended->state;
+}
+
+std::shared_ptr<const std::any> WritesOnTheirWay::herLastHandle(const std::string& thing) const {
+    return hersBefore(thing, std::numeric_limits<Id>::max(), false);
+}
+
+std::shared_ptr<const std::any> WritesOnTheirWay::herLastBeforeHandle(Id id) const {
+    const auto found = entries_.find(id);
+    if (found == entries_.end() || found->second.thing.empty()) return nullptr;
+    return hersBefore(found->second.thing, id, true);
 }
 
 const std::any* WritesOnTheirWay::serverOf(const std::string& thing) const {

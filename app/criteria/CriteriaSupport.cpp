@@ -309,6 +309,15 @@ std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& 
     return carriedSearchCriteriaChange(record);
 }
 
+void followSessionProfiles(FollowedSession& followed, std::function<void(const UserProfile&)> shown) {
+    const std::shared_ptr<SessionManager>& sessionManager = AppEnvironment::current().sessionManager.shared();
+    // A subscriber holds its subject weakly: one left from a session manager that is gone is safe
+    // to replace. Taken before the subscription's first profile, which may ask again.
+    if (!followed.manager.expired() && followed.manager.lock() == sessionManager) return;
+    followed.manager = sessionManager;
+    followed.following = signedInProfiles().sink(std::move(shown));
+}
+
 void logListSavesDropped(const char* list, std::size_t count) {
     const auto& env = AppEnvironment::current();
     if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(logging::Level::notice)) return;

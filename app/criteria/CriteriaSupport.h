@@ -21,10 +21,10 @@ namespace kestrova {
 
 namespace criteria_detail {
 
-// The two lists the server takes whole. Every save of one goes through its queue: the saves leave
-// one after the other in the order the student made them, each built when it leaves from the list
-// as the answer before it left it, with its own change applied, so that an edit made while another
-// is on its way keeps both. A change edits only what its screen changed. The answered profile is
+// The two lists the server takes whole. Every save of one takes its turn among the writes on the
+// list: the saves leave one after the other in the order the student made them, each built when it
+// leaves from her last list before it (an earlier save answered, or still unknown), with its own
+// change applied, so that an edit made while another is on its way keeps both. A change edits only what its screen changed. The answered profile is
 // published to the session that sent the save before `onSaved`; `onEnd` follows with whether the
 // save failed. Neither runs for a session that changed hands meanwhile. A refusal is told as
 // `telling` says (the screen's own, while it is up). An unset service closure throws at once,
@@ -39,8 +39,9 @@ void saveLanguages(LanguagesChange change, SavedHandler onSaved, SaveEndHandler 
 void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveEndHandler onEnd,
                         WritesOnTheirWay::Telling telling = {});
 
-// The lists as the student's saves leave them: the session's, with the saves still on their way
-// applied in order; what a screen shows as saved and compares a new choice with.
+// The lists as the student's saves leave them: the registry's state of each, her last list while
+// it is unsettled (the saves on their way included), the server's once settled; what a screen shows
+// as saved and compares a new choice with.
 std::vector<SpeakLanguage> latestLanguages();
 SearchCriteria latestSearchCriteria();
 

@@ -1085,6 +1085,72 @@ TEST_F(WritesOnTheirWayTest, AThingsStateIsHerLastChangeWhileUnsettledAndTheServ
     EXPECT_FALSE(writes.state<bool>(thing)) << "her state is not the next student's";
 }
 
+// A change built only when its write leaves (a whole list) shows her change on her last one from
+// her tap: it follows a write before it that is refused, and is built on one whose outcome is
+// unknown. A write answered after such a one is her newer change, whichever ended last.
+TEST_F(WritesOnTheirWayTest, AChangeBuiltAsItLeavesFollowsHerLastChangeBeforeIt) {
+    signIn(kHer);
+    using List = std::vector<int>;
+    const std::string thing = "languages";
+    writes.serverShows(thing, List{});
+    const auto add = [&](int value) {
+        const auto id = writes.made(WriteKind::listSave, kestrova::currentSession());
+        writes.onThing(id, thing, unanswered);
+        writes.herChangeOnHerLast<List>(id, [value](List& list) { list.push_back(value); }, [] { return List{99}; });
+        return id;
+    };
+    const auto first = add(1);
+    const auto second = add(2);
+    EXPECT_EQ(writes.state<List>(thing), (List{1, 2})) << "built on the one before it, at her tap";
+    EXPECT_EQ(writes.herLastBefore<List>(second), (List{1}));
+    writes.left(first);
+    writes.answered(first, true);
+    EXPECT_EQ(writes.state<List>(thing), (List{2})) << "the refused one is out of the one after it too";
+    EXPECT_EQ(writes.herLastBefore<List>(second), std::nullopt) << "the server's state is hers before it";
+
+    writes.herChange(second, List{2});
+    writes.left(second);
+    writes.unknownOutcome(second);
+    ASSERT_TRUE(writes.has(second)) << "its outcome unknown, it stays";
+    const auto third = add(3);
+    EXPECT_EQ(writes.herLastBefore<List>(third), (List{2})) << "the unknown one is part of her last";
+    EXPECT_EQ(writes.state<List>(thing), (List{2, 3}));
+    writes.herChange(third, List{2, 3});
+    writes.left(third);
+    writes.answered(third, false);
+    EXPECT_TRUE(writes.view(thing).unsettled) << "the unknown one may still land";
+    EXPECT_EQ(writes.state<List>(thing), (List{2, 3})) << "her newer change, not the older unknown one";
+    EXPECT_EQ(writes.serverState<List>(thing), (List{2, 3}));
+}
+
+// A write whose read-back ends after her next write on the thing was answered: its outcome is
+// unknown, yet her last change is the later one, the state every screen shows.
+TEST_F(WritesOnTheirWayTest, AnOlderWriteEndingLastLeavesHerNewerChangeHerLast) {
+    signIn(kHer);
+    using List = std::vector<int>;
+    const std::string thing = "languages";
+    std::function<void(WritesOnTheirWay::ReadShows)> readBackOfFirst;
+    const auto first = writes.made(WriteKind::listSave, kestrova::currentSession());
+    writes.onThing(first, thing, [&](std::function<void(WritesOnTheirWay::ReadShows)> shows) { readBackOfFirst = std::move(shows); });
+    writes.herChange(first, List{1});
+    writes.lastChangeIs(first, WritesOnTheirWay::LastChange{unanswered, nullptr});
+    writes.left(first);
+    writes.unknownOutcome(first);
+    writes.triesEnded(first);
+    ASSERT_TRUE(readBackOfFirst) << "its read-back is on its way";
+
+    const auto second = writes.made(WriteKind::listSave, kestrova::currentSession());
+    writes.onThing(second, thing, unanswered);
+    writes.herChange(second, List{1, 2});
+    writes.lastChangeIs(second, WritesOnTheirWay::LastChange{unanswered, nullptr});
+    writes.left(second);
+    writes.answered(second, false);
+    readBackOfFirst(WritesOnTheirWay::ReadShows::notDone);
+    EXPECT_TRUE(writes.view(thing).unsettled) << "the first one's outcome is unknown";
+    EXPECT_EQ(writes.herLast<List>(thing), (List{1, 2}));
+    EXPECT_EQ(writes.state<List>(thing), (List{1, 2}));
+}
+
 // The window's read finds no answer: read again as a write is tried, then left waiting for the
 // next chance (a screen watching the thing), the thing unsettled meanwhile and kept by a quit.
 TEST_F(WritesOnTheirWayTest, AWindowsReadWithNoAnswerIsTriedAgainThenReadWhenAScreenWatchesIt) {

@@ -572,3 +572,95 @@ TEST_F(LanguagesLostAnswerTest, ALanguageWhoseEveryTryWasCutShowsOnHerScreensUnt
     EXPECT_TRUE(driver.findText("Italian"));
     EXPECT_FALSE(driver.findText("Being saved"));
 }
+
+// One state of her languages, step by step: Italian whose every try was cut, German added while
+// Italian is unsettled and held on its way, German refused, then the window's end on the app's
+// clock. At each step the languages list, the profile's languages, the registry's state of the
+// list and the body the next save sends agree on her last list; the list marks what the server
+// does not hold yet.
+TEST_F(LanguagesLostAnswerTest, HerScreensTheRegistryAndHerNextSaveAgreeOnHerLastListAtEveryStep) {
+    using Languages = std::vector<SpeakLanguage>;
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    std::optional<Languages> onTheProfile;
+    auto profiles = kestrova::criteria_detail::profilesAsSaved().sink([&](const kestrova::UserProfile& profile) {
+        onTheProfile = profile.languages;
+    });
+    const SpeakLanguage italian{"it", Level::professionalWorking};
+    const SpeakLanguage german{"de", Level::elementary};
+    const double leftAt = mainQueue.now();
+    std::optional<testsupport::HeldAnswer> germanHeld;
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Languages hers;
+        bool beingSaved;
+        // What the last save the server handled in this step carried; none: it handled none (a
+        // held save is handled once it is let go).
+        std::optional<Languages> sent;
+    };
+    const std::vector<Step> steps{
+        {"Italian, every try cut",
+         [&] {
+             platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
+             kestrova::criteria_detail::saveLanguages([&](Languages& list) { list.push_back(italian); }, nullptr, nullptr);
+             ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay("languages"); }));
+             driver.settle();
+             if (!driver.topLayer().message.empty()) driver.answerAlert("OK");
+             ASSERT_TRUE(writes.view("languages").unsettled) << "a try of it may still land";
+             flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::edition);
+             flow->start();
+             driver.settle();
+             ASSERT_EQ(nav->viewControllers().size(), 2u) << "a language is listed: the list is up";
+         },
+         {italian}, true, Languages{italian}},
+        {"German on its way while Italian is unsettled",
+         [&] {
+             germanHeld.emplace(platform.server(), platformserver::Fault{.path = path, .status = 500});
+             kestrova::criteria_detail::saveLanguages([&](Languages& list) { list.push_back(german); }, nullptr, nullptr);
+             ASSERT_TRUE(germanHeld->waitUntilHeld());
+             driver.settle();
+         },
+         {italian, german}, true, std::nullopt},
+        {"German refused",
+         [&] {
+             const auto before = answered("SetLanguages");
+             ASSERT_TRUE(germanHeld->release());
+             ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") > before && !writes.onItsWay("languages"); }));
+             driver.settle();
+             if (!driver.topLayer().message.empty()) driver.answerAlert("OK");
+         },
+         {italian}, true, Languages{italian, german}},
+        {"the window ends",
+         [&] {
+             mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+             ASSERT_TRUE(waitThroughTries([&] { return !writes.view("languages").unsettled && !writes.onItsWay("languages"); }));
+             driver.settle();
+         },
+         {italian}, false, Languages{italian}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto sentBefore = bodies("SetLanguages").size();
+        ASSERT_NO_FATAL_FAILURE(step.act());
+        driver.settle();
+        EXPECT_EQ(kestrova::criteria_detail::latestLanguages(), step.hers) << "her last list";
+        EXPECT_EQ(writes.state<Languages>("languages"), step.hers) << "the registry's one state of it";
+        EXPECT_EQ(onTheProfile, step.hers) << "the profile's languages";
+        for (const auto& [language, name] : {std::pair{italian, "Italian"}, std::pair{german, "German"}}) {
+            const bool listed = std::find(step.hers.begin(), step.hers.end(), language) != step.hers.end();
+            EXPECT_EQ(driver.findText(name).has_value(), listed) << name << " on the languages list";
+        }
+        EXPECT_EQ(driver.findText("Being saved").has_value(), step.beingSaved);
+        const auto sent = bodies("SetLanguages");
+        if (step.sent) {
+            ASSERT_GT(sent.size(), sentBefore) << "the step's save was handled";
+            EXPECT_EQ(sent.back()["languages"], wire(*step.sent)) << "the save built on her last list";
+        } else {
+            EXPECT_EQ(sent.size(), sentBefore) << "nothing handled";
+        }
+    }
+    EXPECT_EQ(heldByTheServer(), Languages{italian}) << "past the window the server holds her last list";
+}
