@@ -1,6 +1,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 
 #include <algorithm>
+#include <any>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -195,6 +196,9 @@ JobAdModel adKnownByItsIdOnly(const foundation::UUID& id) {
                       .stateUpdateTime = std::nullopt, .remoteType = std::nullopt, .feedboxReco = std::nullopt};
 }
 
+// Whether `jobAd` is one a kept action knew by its id only, not yet read.
+bool knownByItsIdOnly(const JobAdModel& jobAd) { return jobAd.title.empty() && jobAd.companyName.empty(); }
+
 // Whether the ad as read holds what the action asked for: saved, not saved, dismissed.
 bool holdsWhatItAsked(const SaveAction& action, Status status) {
     switch (action.kind()) {
@@ -308,9 +312,15 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
     auto queued = std::make_shared<Queued>(Queued{action, jobAd, feedbackData(jobAd, profile), jobAdRecoData(jobAd),
                                                   contentContextOf(jobAd, profile), currentSession()});
     auto* ad = record(jobAd.id);
-    if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{.session = queued->session, .settled = savedBefore(action, jobAd)}).first->second;
+    if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{.session = queued->session}).first->second;
     ad->queue.push_back(queued);
     auto& writes = WritesOnTheirWay::shared();
+    const auto thing = jobAdThing(jobAd.id);
+    // Nothing of the server known of the ad yet in this session: it holds what the card she acts on
+    // showed, until an answer or a read says otherwise.
+    if (!writes.serverState<AdState>(thing)) {
+        writes.serverShows(thing, AdState{savedBefore(action, jobAd), jobAd, false});
+    }
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
     std::weak_ptr<Queued> weakQueued = queued;
     // Told by a screen that tells such failures while one is up, else where she is.
@@ -328,8 +338,9 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
         if (self && abandoned) self->abandon(abandoned);
     });
     writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return std::optional(carriedRecord(action, id)); });
-    writes.onThing(queued->entry, jobAdThing(jobAd.id), actionHeld(action, jobAd.id));
+    writes.onThing(queued->entry, thing, actionHeld(action, jobAd.id));
     noteLastChange(queued);
+    writes.herChange(queued->entry, AdState{asksSaved(action), jobAd});
     watchInTheRegistry(jobAd.id);
     return Ticket(weak_from_this(), std::move(queued));
 }
@@ -426,41 +437,64 @@ bool JobAdSaveManager::hasActionOnItsWay(const foundation::UUID& jobAdId) const 
 }
 
 std::optional<bool> JobAdSaveManager::savedState(const foundation::UUID& jobAdId) const {
-    const auto* ad = record(jobAdId);
-    if (!ad) return carriedState(jobAdId);
-    if (!ad->queue.empty()) return asksSaved(ad->queue.back()->action);
-    // The server may still carry it out: the screens keep what she asked for, with no failure,
-    // until a read shows where the ad stands.
-    if (ad->unknown) return asksSaved(ad->unknown->action);
-    if (ad->answered) return ad->settled;
-    return carriedState(jobAdId);
+    // While unsettled, her last action (an unknown outcome counting as she made it: the server may
+    // still carry it out); once settled, what the server showed.
+    const auto state = adState(jobAdId);
+    if (!state) return std::nullopt;
+    return state->saved;
 }
 
 void JobAdSaveManager::showCarried(const KeptRecord& record) {
     const auto made = carriedAction(record);
     if (!made) return;
-    carried_.insert_or_assign(made->second, Carried{currentSession(), asksSaved(made->first)});
+    // The registry holds her carried change as its last (LastChange::state); the card of it is read.
     watchInTheRegistry(made->second);
+    readCarriedAd(made->second);
     viewChanged.send(made->second);
 }
 
-std::optional<bool> JobAdSaveManager::carriedState(const foundation::UUID& jobAdId) const {
-    const auto found = carried_.find(jobAdId);
-    if (found == carried_.end() || !ofThisSession(found->second.session)) return std::nullopt;
-    if (!WritesOnTheirWay::shared().view(jobAdThing(jobAdId)).unsettled) return std::nullopt;
-    return found->second.saved;
+void JobAdSaveManager::readCarriedAd(const foundation::UUID& jobAdId) {
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    keepUntilDone(
+        AppEnvironment::current().services->jobs.jobDetails(jobAdId),
+        [weak, jobAdId, session = currentSession()](const JobAdModel& read) {
+            auto self = weak.lock();
+            if (!self || !ofThisSession(session)) return;
+            auto& writes = WritesOnTheirWay::shared();
+            const auto thing = jobAdThing(jobAdId);
+            // Her action's state stays hers: the read only gives it its card.
+            if (const auto last = writes.herLast<AdState>(thing); last && knownByItsIdOnly(last->ad)) {
+                auto ad = read;
+                ad.isSaved = !last->saved;
+                writes.herLastIs(thing, AdState{last->saved, ad, last->serverSaid});
+            }
+            for (const auto& [id, record] : self->records_) {
+                if (id != jobAdId || !ofThisSession(record.session)) continue;
+                for (const auto& queued : record.queue) {
+                    if (!knownByItsIdOnly(queued->jobAd)) continue;
+                    const bool wasSaved = queued->jobAd.isSaved;
+                    queued->jobAd = read;
+                    queued->jobAd.isSaved = wasSaved;
+                    writes.herChange(queued->entry, AdState{asksSaved(queued->action), queued->jobAd});
+                }
+            }
+            self->viewChanged.send(jobAdId);
+        },
+        [](bool) {}, KeptAs::read());
 }
 
 bool JobAdSaveManager::leftOutOfSavedList(const foundation::UUID& jobAdId) const {
-    const auto* ad = record(jobAdId);
-    if (!ad) return carriedState(jobAdId) == false;
-    if (!ad->queue.empty()) return !asksSaved(ad->queue.back()->action);
-    // An unsave whose outcome is still unknown is on its way until it settles: every screen shows
-    // her change meanwhile, the list too.
-    if (ad->unknown) return !asksSaved(ad->unknown->action);
+    const auto shown = view(jobAdId);
+    if (!shown || shown->saved) return false;
+    // An unsave of hers on its way (its outcome still unknown included) is shown by every screen,
+    // the list too.
+    if (shown->onItsWay) {
+        if (const auto hers = WritesOnTheirWay::shared().herLast<AdState>(jobAdThing(jobAdId))) return !hers->saved;
+    }
     // Only the server's own word takes a row away: a refusal proves nothing about what the server
     // lists.
-    return ad->accepted && !ad->settled;
+    const auto state = adState(jobAdId);
+    return state && state->serverSaid;
 }
 
 bool JobAdSaveManager::hasUnknownOutcome(const foundation::UUID& jobAdId) const {
@@ -515,15 +549,14 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
     // refusal. The outcome stays unknown (kept by a quit, read again at the next appearance).
     if (!carriedOut) return;
     ad->unknown = nullptr;
-    ad->answered = true;
-    // Its entry in the registry stayed open until now; it ends once the screens heard the read.
+    // Its entry in the registry stayed open until now; it ends once the screens heard the read,
+    // and the registry then holds it as the server's.
     auto& writes = WritesOnTheirWay::shared();
     {
         if (!queued->carried) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
-        ad->settled = asksSaved(queued->action);
-        ad->accepted = true;
         // The screens show it as she asked already (a carried one: from now on, as when it lands);
         // the lists that follow the server reload.
+        writes.serverShows(jobAdThing(queued->jobAd.id), AdState{asksSaved(queued->action), queued->jobAd});
         if (queued->carried) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
         answeredSubject.send(ActionResult::success(queued->action, queued->jobAd));
         writes.answered(queued->entry, false);
@@ -536,9 +569,7 @@ void JobAdSaveManager::settleAtServerState(const foundation::UUID& jobAdId, bool
     if (!ad || !ad->unknown || !ad->queue.empty()) return;
     const auto queued = std::exchange(ad->unknown, nullptr);
     if (ad->readingFor == queued) ad->readingFor = nullptr;
-    ad->answered = true;
-    ad->settled = serverSaved;
-    ad->accepted = true;
+    WritesOnTheirWay::shared().serverShows(jobAdThing(jobAdId), AdState{serverSaved, queued->jobAd});
     if (asksSaved(queued->action) == serverSaved) {
         // The screens show it as she asked already (a carried one: from now on); the lists that
         // follow the server reload.
@@ -573,7 +604,15 @@ void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
     auto done = std::make_shared<bool>(false);
     keepUntilDone(
         AppEnvironment::current().services->jobs.jobDetails(queued->jobAd.id),
-        [queued, done](const JobAdModel& read) { *done = holdsWhatItAsked(queued->action, read.status); },
+        [queued, done](const JobAdModel& read) {
+            *done = holdsWhatItAsked(queued->action, read.status);
+            // Kept by its id only: the read gives her action its card.
+            if (!knownByItsIdOnly(queued->jobAd) || !ofThisSession(queued->session)) return;
+            const bool wasSaved = queued->jobAd.isSaved;
+            queued->jobAd = read;
+            queued->jobAd.isSaved = wasSaved;
+            WritesOnTheirWay::shared().herChange(queued->entry, AdState{asksSaved(queued->action), queued->jobAd});
+        },
         [weak, queued, done](bool) {
             auto self = weak.lock();
             if (!self) return;
@@ -684,30 +723,37 @@ WritesOnTheirWay::LastChange JobAdSaveManager::actionChange(const Action& action
             [weak, action, jobAd, lastRead](bool hers) {
                 const bool serverSaved = *lastRead ? **lastRead == Status::saved : !asksSaved(action);
                 if (auto self = weak.lock()) self->settledByTheRegistry(action, jobAd, hers, serverSaved);
-            }};
+            },
+            std::make_shared<const std::any>(AdState{asksSaved(action), jobAd})};
 }
 
 void JobAdSaveManager::settledByTheRegistry(const Action& action, const JobAdModel& jobAd, bool hers, bool serverSaved) {
     const auto& jobAdId = jobAd.id;
     auto* ad = record(jobAdId);
     // An action of hers on its way since tells by its own answer.
-    if (!ad || !ad->queue.empty()) return;
+    if (ad && !ad->queue.empty()) return;
     const bool saved = hers ? asksSaved(action) : serverSaved;
-    if (const auto unknown = ad->unknown) {
+    auto& writes = WritesOnTheirWay::shared();
+    const auto thing = jobAdThing(jobAdId);
+    // The ad as she saw it, or as a launch read it since.
+    auto shown = jobAd;
+    if (const auto last = writes.herLast<AdState>(thing); last && knownByItsIdOnly(shown)) shown = last->ad;
+    if (ad && ad->unknown) {
         // Its success is counted once a read showed it, as an answer would have been.
+        const auto unknown = ad->unknown;
         if (hers && !unknown->carried) succeeded(unknown->action, unknown->feedback, unknown->reco, unknown->content);
         settleAtServerState(jobAdId, saved);
     } else {
-        ad->answered = true;
-        ad->accepted = true;
-        const bool changed = ad->settled != saved;
-        ad->settled = saved;
-        if (!hers && changed) {
+        const auto before = writes.serverState<AdState>(thing);
+        const bool changed = !before || before->saved != saved;
+        writes.serverShows(thing, AdState{saved, shown});
+        // Nothing of this run's screens made it (a carried change): they read the registry.
+        if (ad && !hers && changed) {
             // Changed elsewhere since her answered action: the screens take the server's state, as
             // the action that leads there answered.
             const auto details = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
             const auto result =
-                ActionResult::success(saved ? Action::save(details) : Action::unsave(details), jobAd);
+                ActionResult::success(saved ? Action::save(details) : Action::unsave(details), shown);
             actionResultSubject.send(result);
             answeredSubject.send(result);
         }
@@ -724,26 +770,27 @@ void JobAdSaveManager::watchInTheRegistry(const foundation::UUID& jobAdId) {
 }
 
 std::optional<JobAdSaveManager::AdView> JobAdSaveManager::view(const foundation::UUID& jobAdId) const {
-    const auto saved = savedState(jobAdId);
-    if (!saved) return std::nullopt;
+    const auto state = adState(jobAdId);
+    if (!state) return std::nullopt;
     const auto* ad = record(jobAdId);
     const bool onItsWay = (ad && (!ad->queue.empty() || ad->unknown || ad->readingFor)) ||
                           WritesOnTheirWay::shared().view(jobAdThing(jobAdId)).unsettled;
-    return AdView{*saved, onItsWay};
+    return AdView{state->saved, onItsWay};
+}
+
+std::optional<JobAdSaveManager::AdState> JobAdSaveManager::adState(const foundation::UUID& jobAdId) const {
+    return WritesOnTheirWay::shared().state<AdState>(jobAdThing(jobAdId));
 }
 
 std::vector<JobAdModel> JobAdSaveManager::savesOnTheirWay() const {
     std::vector<JobAdModel> ads;
-    for (const auto& [jobAdId, ad] : records_) {
-        if (!ofThisSession(ad.session)) continue;
+    // Every ad she acted on, or a launch carried, is watched.
+    for (const auto& [jobAdId, watched] : watched_) {
         const auto shown = view(jobAdId);
         if (!shown || !shown->saved || !shown->onItsWay) continue;
-        // The ad as the screen she saved it on had it.
-        const auto& last = !ad.queue.empty() ? ad.queue.back()
-                           : ad.unknown      ? ad.unknown
-                           : ad.readingFor   ? ad.readingFor
-                                             : ad.lastEnded;
-        if (last && last->action.kind() == Action::Kind::save) ads.push_back(last->jobAd);
+        // The ad as the screen she saved it on had it; one known by its id only is listed once read.
+        const auto state = adState(jobAdId);
+        if (state && !knownByItsIdOnly(state->ad)) ads.push_back(state->ad);
     }
     return ads;
 }
@@ -754,19 +801,13 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
     if (queued->stage != Queued::Stage::sent || !ad || ad->queue.empty() || ad->queue.front() != queued) return;
     queued->stage = Queued::Stage::ended;
     ad->queue.pop_front();
-    ad->lastEnded = queued;
     // An earlier action whose outcome is unknown, replaced by this one's: where the ad stands is
     // this one's to say, and the earlier one's entry ends with nothing to tell.
     std::shared_ptr<Queued> replaced;
     if (outcomeUnknown) {
         replaced = std::exchange(ad->unknown, queued);
-    } else {
-        ad->answered = true;
-        if (!failure) {
-            ad->settled = asksSaved(queued->action);
-            ad->accepted = true;
-            replaced = std::exchange(ad->unknown, nullptr);
-        }
+    } else if (!failure) {
+        replaced = std::exchange(ad->unknown, nullptr);
     }
     if (replaced && replaced != queued) {
         if (ad->readingFor == replaced) ad->readingFor = nullptr;
@@ -783,8 +824,12 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
         return;
     }
     // The last of the ad's actions: its outcome is where the ad ends (an earlier action's
-    // unknown outcome counting as she made it).
-    const bool standing = ad->unknown ? asksSaved(ad->unknown->action) : ad->settled;
+    // unknown outcome counting as she made it); a refusal leaves what the server last showed.
+    const auto server = WritesOnTheirWay::shared().serverState<AdState>(jobAdThing(jobAdId));
+    const bool standing = ad->unknown ? asksSaved(ad->unknown->action)
+                          : !failure  ? asksSaved(queued->action)
+                          : server    ? server->saved
+                                      : savedBefore(queued->action, queued->jobAd);
     auto result = failure ? ActionResult::failure(queued->action, queued->jobAd)
                           : ActionResult::success(queued->action, queued->jobAd);
     if (failure && result.isSaved() != standing) result.savedAfter = standing;
