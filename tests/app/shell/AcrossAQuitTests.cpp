@@ -25,6 +25,7 @@
 #include "app/apply/ApplicationSending.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdCardViewModel.h"
 #include "app/myjobs/SavedJobAdsListViewModel.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 #include "app/profile/EditProfileViewModel.h"
