@@ -433,7 +433,8 @@ void JobAdSaveManager::sendPending() {
 }
 
 void JobAdSaveManager::abandon(const std::shared_ptr<Queued>& queued) {
-    if (queued->stage == Queued::Stage::sent || queued->stage == Queued::Stage::ended) return;
+    // The registry abandons only a write that has not left: one let go may still wait for its turn.
+    if (queued->stage == Queued::Stage::ended) return;
     queued->stage = Queued::Stage::ended;
     queued->takenFromScreen = true;
     logUnsent(queued->action, queued->jobAd.id);
