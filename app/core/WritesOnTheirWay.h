@@ -232,6 +232,9 @@ public:
     void whenItsTurn(Id id, std::function<void()> go);
     // Its tries are over, whatever their outcome: the next write on its thing may leave.
     void triesEnded(Id id);
+    // Whether a later write of the same session on its thing is here (made since, not yet ended):
+    // that one, not this, is where the thing's writes end.
+    bool madeSince(Id id) const;
     // The note of the last write of the current session on `thing` still being tried or read back;
     // none when none is. A screen opened on the thing shows it on its way meanwhile.
     std::optional<std::string> onItsWay(const std::string& thing) const;
@@ -305,6 +308,9 @@ public:
     };
     // The view of `thing` in the current session.
     ThingView view(const std::string& thing) const;
+    // Whether a write of the current session on `thing` lost its answer and no read showed it done
+    // yet: its read-back is on its way, or its outcome is unknown.
+    bool outcomeUnknown(const std::string& thing) const;
 
     // The thing itself, in its owner's type: the one copy of its state in the app, which every
     // owner and screen reads here rather than keeping its own. `state` is what screens show: while

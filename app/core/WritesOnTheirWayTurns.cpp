@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -93,6 +94,15 @@ void WritesOnTheirWay::whenItsTurn(Id id, std::function<void()> go) {
 void WritesOnTheirWay::triesEnded(Id id) {
     if (const auto found = entries_.find(id); found != entries_.end()) found->second.triesDone = true;
     releaseTurns();
+}
+
+bool WritesOnTheirWay::madeSince(Id id) const {
+    const auto found = entries_.find(id);
+    if (found == entries_.end() || found->second.thing.empty()) return false;
+    const auto& thing = found->second.thing;
+    const auto hand = found->second.session.hand;
+    return std::any_of(std::next(found), entries_.end(),
+                       [&](const auto& entry) { return entry.second.thing == thing && entry.second.session.hand == hand; });
 }
 
 std::optional<std::string> WritesOnTheirWay::onItsWay(const std::string& thing) const {

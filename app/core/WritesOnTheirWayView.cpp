@@ -54,6 +54,14 @@ WritesOnTheirWay::ThingView WritesOnTheirWay::view(const std::string& thing) con
     return view;
 }
 
+bool WritesOnTheirWay::outcomeUnknown(const std::string& thing) const {
+    const auto session = currentSession();
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& entry) {
+        return entry.second.thing == thing && entry.second.session.hand == session.hand &&
+               (entry.second.unknown || entry.second.readingBack);
+    });
+}
+
 void WritesOnTheirWay::setHerChange(Id id, std::shared_ptr<const std::any> state) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;

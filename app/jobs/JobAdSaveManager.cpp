@@ -1,6 +1,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 
 #include <algorithm>
+#include <any>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -95,6 +96,11 @@ struct JobAdSaveManager::Queued {
     bool carried = false;
     // Carried with its answer lost: the ad is read before it is sent again.
     bool readFirst = false;
+    // No try was answered and no read showed it carried out yet: until one does, or a later action
+    // of the ad tells where it stands, the ad is as she asked.
+    bool unknown = false;
+    // A read a screen of the ad asked for (readAgainIfUnknown) is on its way.
+    bool reading = false;
 };
 
 namespace {
@@ -195,6 +201,9 @@ JobAdModel adKnownByItsIdOnly(const foundation::UUID& id) {
                       .stateUpdateTime = std::nullopt, .remoteType = std::nullopt, .feedboxReco = std::nullopt};
 }
 
+// Whether `jobAd` is one a kept action knew by its id only, not yet read.
+bool knownByItsIdOnly(const JobAdModel& jobAd) { return jobAd.title.empty() && jobAd.companyName.empty(); }
+
 // Whether the ad as read holds what the action asked for: saved, not saved, dismissed.
 bool holdsWhatItAsked(const SaveAction& action, Status status) {
     switch (action.kind()) {
@@ -284,33 +293,36 @@ void JobAdSaveManager::Ticket::giveUp() {
     if (auto manager = manager_.lock()) manager->giveUp(queued);
 }
 
-JobAdSaveManager::Record* JobAdSaveManager::record(const foundation::UUID& jobAdId) {
-    const auto found = records_.find(jobAdId);
-    if (found == records_.end()) return nullptr;
-    if (ofThisSession(found->second.session)) return &found->second;
-    // Another session's actions: a sent one ends without acting (its answer is dropped), the
-    // others never leave.
-    for (const auto& queued : found->second.queue) {
-        if (queued->stage != Queued::Stage::sent) WritesOnTheirWay::shared().dropped(queued->entry);
-        queued->stage = Queued::Stage::ended;
+std::vector<std::shared_ptr<JobAdSaveManager::Queued>> JobAdSaveManager::actionsOn(const foundation::UUID& jobAdId) const {
+    std::vector<std::shared_ptr<Queued>> on;
+    for (const auto& [entry, queued] : actions_) {
+        if (queued->jobAd.id == jobAdId && ofThisSession(queued->session)) on.push_back(queued);
     }
-    records_.erase(found);
-    return nullptr;
+    return on;
 }
 
-const JobAdSaveManager::Record* JobAdSaveManager::record(const foundation::UUID& jobAdId) const {
-    const auto found = records_.find(jobAdId);
-    return found != records_.end() && ofThisSession(found->second.session) ? &found->second : nullptr;
+bool JobAdSaveManager::actionPending(const foundation::UUID& jobAdId) const {
+    const auto on = actionsOn(jobAdId);
+    return std::any_of(on.begin(), on.end(), [](const auto& queued) { return queued->stage != Queued::Stage::ended; });
+}
+
+std::shared_ptr<JobAdSaveManager::Queued> JobAdSaveManager::unknownOn(const foundation::UUID& jobAdId) const {
+    const auto on = actionsOn(jobAdId);
+    const auto last = std::find_if(on.rbegin(), on.rend(), [](const auto& queued) { return queued->unknown; });
+    return last != on.rend() ? *last : nullptr;
 }
 
 JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const JobAdModel& jobAd) {
     const auto profile = signedInProfile();
     auto queued = std::make_shared<Queued>(Queued{action, jobAd, feedbackData(jobAd, profile), jobAdRecoData(jobAd),
                                                   contentContextOf(jobAd, profile), currentSession()});
-    auto* ad = record(jobAd.id);
-    if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{.session = queued->session, .settled = savedBefore(action, jobAd)}).first->second;
-    ad->queue.push_back(queued);
     auto& writes = WritesOnTheirWay::shared();
+    const auto thing = jobAdThing(jobAd.id);
+    // Nothing of the server known of the ad yet in this session: it holds what the card she acts on
+    // showed, until an answer or a read says otherwise.
+    if (!writes.serverState<AdState>(thing)) {
+        writes.serverShows(thing, AdState{savedBefore(action, jobAd), jobAd, false});
+    }
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
     std::weak_ptr<Queued> weakQueued = queued;
     // Told by a screen that tells such failures while one is up, else where she is.
@@ -328,9 +340,27 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
         if (self && abandoned) self->abandon(abandoned);
     });
     writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return std::optional(carriedRecord(action, id)); });
-    writes.onThing(queued->entry, jobAdThing(jobAd.id), actionHeld(action, jobAd.id));
+    writes.onThing(queued->entry, thing, actionHeld(action, jobAd.id));
     noteLastChange(queued);
+    writes.herChange(queued->entry, AdState{asksSaved(action), jobAd});
     watchInTheRegistry(jobAd.id);
+    // Held until its entry ends (answered, dropped, abandoned, settled by a read): the registry's
+    // turns order it among the ad's writes.
+    actions_.emplace(queued->entry, queued);
+    writes.whenEnded(queued->entry, [weak, weakQueued, entry = queued->entry](bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        // One whose outcome was unknown ends as its thing settles: the owner hears how right after
+        // (LastChange::settled), and settles it there.
+        const auto ended = weakQueued.lock();
+        if (!ended || !ended->unknown) {
+            self->actions_.erase(entry);
+            return;
+        }
+        AppEnvironment::current().scheduler->schedule([weak, entry] {
+            if (auto later = weak.lock()) later->actions_.erase(entry);
+        });
+    });
     return Ticket(weak_from_this(), std::move(queued));
 }
 
@@ -362,168 +392,174 @@ KeptRecord JobAdSaveManager::keptRecord(const Action& action, const foundation::
 void JobAdSaveManager::perform(Ticket ticket) {
     const auto queued = std::exchange(ticket.queued_, nullptr);
     if (!queued || queued->takenFromScreen) return;
-    const auto& jobAdId = queued->jobAd.id;
-    // Its place is gone when the session changed hands since the student made it (the ad's
-    // actions of that session were then forgotten).
-    auto* ad = queued->stage == Queued::Stage::reserved && ofThisSession(queued->session) ? record(jobAdId) : nullptr;
-    if (!ad || std::find(ad->queue.begin(), ad->queue.end(), queued) == ad->queue.end()) {
+    // Its place is gone when the session changed hands since the student made it, or its entry
+    // ended with that session.
+    if (queued->stage != Queued::Stage::reserved || !ofThisSession(queued->session) || !actions_.contains(queued->entry)) {
         if (queued->stage == Queued::Stage::reserved) WritesOnTheirWay::shared().dropped(queued->entry);
         queued->stage = Queued::Stage::ended;
         logDropped();
         return;
     }
-    release(queued, *ad);
-    sendNext(jobAdId);
+    release(queued);
+    send(queued);
 }
 
-void JobAdSaveManager::release(const std::shared_ptr<Queued>& queued, const Record& ad) {
+void JobAdSaveManager::release(const std::shared_ptr<Queued>& queued) {
     queued->stage = Queued::Stage::released;
     // An action the student has since followed with another on the same ad is not where the ad
     // stands: the later one tells the screens. A carried one has no screen: the screens made since
     // the launch show it as she made it (`savedState`) until its answer.
-    if (ad.queue.back() == queued && !queued->carried) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
+    if (!WritesOnTheirWay::shared().madeSince(queued->entry) && !queued->carried) {
+        actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
+    }
     viewChanged.send(queued->jobAd.id);
 }
 
 void JobAdSaveManager::sendPending() {
     std::vector<std::shared_ptr<Queued>> held;
-    for (const auto& [jobAdId, ad] : records_) {
-        if (!ofThisSession(ad.session)) continue;
-        for (const auto& queued : ad.queue) {
-            if (queued->stage == Queued::Stage::reserved) held.push_back(queued);
-        }
+    for (const auto& [entry, queued] : actions_) {
+        if (queued->stage == Queued::Stage::reserved && ofThisSession(queued->session)) held.push_back(queued);
     }
     // All are taken before any success is announced: a screen that lets a row go on the result
     // gives its tickets up, which must find them let go already.
     for (const auto& queued : held) queued->takenFromScreen = true;
     for (const auto& queued : held) {
-        if (const auto* ad = record(queued->jobAd.id); ad && queued->stage == Queued::Stage::reserved) release(queued, *ad);
+        if (queued->stage == Queued::Stage::reserved && actions_.contains(queued->entry)) release(queued);
     }
-    for (const auto& queued : held) sendNext(queued->jobAd.id);
+    // Each leaves in its turn among its ad's writes.
+    for (const auto& queued : held) {
+        if (queued->stage == Queued::Stage::released) send(queued);
+    }
 }
 
 void JobAdSaveManager::abandon(const std::shared_ptr<Queued>& queued) {
-    if (queued->stage == Queued::Stage::sent || queued->stage == Queued::Stage::ended) return;
+    // The registry abandons only a write that has not left: one let go may still wait for its turn.
+    if (queued->stage == Queued::Stage::ended) return;
     queued->stage = Queued::Stage::ended;
     queued->takenFromScreen = true;
     logUnsent(queued->action, queued->jobAd.id);
-    if (const auto found = records_.find(queued->jobAd.id); found != records_.end()) std::erase(found->second.queue, queued);
 }
 
 void JobAdSaveManager::giveUp(const std::shared_ptr<Queued>& queued) {
     if (queued->stage != Queued::Stage::reserved || queued->takenFromScreen) return;
     queued->stage = Queued::Stage::ended;
+    // Its place among the ad's writes goes with its entry: the later ones leave without it.
     WritesOnTheirWay::shared().dropped(queued->entry);
-    auto* ad = record(queued->jobAd.id);
-    if (!ad) return;
-    std::erase(ad->queue, queued);
-    sendNext(queued->jobAd.id);
 }
 
-bool JobAdSaveManager::hasActionOnItsWay(const foundation::UUID& jobAdId) const {
-    const auto* ad = record(jobAdId);
-    return ad && !ad->queue.empty();
-}
+bool JobAdSaveManager::hasActionOnItsWay(const foundation::UUID& jobAdId) const { return actionPending(jobAdId); }
 
 std::optional<bool> JobAdSaveManager::savedState(const foundation::UUID& jobAdId) const {
-    const auto* ad = record(jobAdId);
-    if (!ad) return carriedState(jobAdId);
-    if (!ad->queue.empty()) return asksSaved(ad->queue.back()->action);
-    // The server may still carry it out: the screens keep what she asked for, with no failure,
-    // until a read shows where the ad stands.
-    if (ad->unknown) return asksSaved(ad->unknown->action);
-    if (ad->answered) return ad->settled;
-    return carriedState(jobAdId);
+    // While unsettled, her last action (an unknown outcome counting as she made it: the server may
+    // still carry it out); once settled, what the server showed.
+    const auto state = adState(jobAdId);
+    if (!state) return std::nullopt;
+    return state->saved;
 }
 
 void JobAdSaveManager::showCarried(const KeptRecord& record) {
     const auto made = carriedAction(record);
     if (!made) return;
-    carried_.insert_or_assign(made->second, Carried{currentSession(), asksSaved(made->first)});
+    // The registry holds her carried change as its last (LastChange::state); the card of it is read.
     watchInTheRegistry(made->second);
+    readCarriedAd(made->second);
     viewChanged.send(made->second);
 }
 
-std::optional<bool> JobAdSaveManager::carriedState(const foundation::UUID& jobAdId) const {
-    const auto found = carried_.find(jobAdId);
-    if (found == carried_.end() || !ofThisSession(found->second.session)) return std::nullopt;
-    if (!WritesOnTheirWay::shared().view(jobAdThing(jobAdId)).unsettled) return std::nullopt;
-    return found->second.saved;
+void JobAdSaveManager::readCarriedAd(const foundation::UUID& jobAdId) {
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    keepUntilDone(
+        AppEnvironment::current().services->jobs.jobDetails(jobAdId),
+        [weak, jobAdId, session = currentSession()](const JobAdModel& read) {
+            auto self = weak.lock();
+            if (!self || !ofThisSession(session)) return;
+            auto& writes = WritesOnTheirWay::shared();
+            const auto thing = jobAdThing(jobAdId);
+            // Her action's state stays hers: the read only gives it its card.
+            if (const auto last = writes.herLast<AdState>(thing); last && knownByItsIdOnly(last->ad)) {
+                auto ad = read;
+                ad.isSaved = !last->saved;
+                writes.herLastIs(thing, AdState{last->saved, ad, last->serverSaid});
+            }
+            for (const auto& queued : self->actionsOn(jobAdId)) {
+                if (!knownByItsIdOnly(queued->jobAd)) continue;
+                const bool wasSaved = queued->jobAd.isSaved;
+                queued->jobAd = read;
+                queued->jobAd.isSaved = wasSaved;
+                writes.herChange(queued->entry, AdState{asksSaved(queued->action), queued->jobAd});
+            }
+            self->viewChanged.send(jobAdId);
+        },
+        [](bool) {}, KeptAs::read());
 }
 
 bool JobAdSaveManager::leftOutOfSavedList(const foundation::UUID& jobAdId) const {
-    const auto* ad = record(jobAdId);
-    if (!ad) return carriedState(jobAdId) == false;
-    if (!ad->queue.empty()) return !asksSaved(ad->queue.back()->action);
-    // An unsave whose outcome is still unknown is on its way until it settles: every screen shows
-    // her change meanwhile, the list too.
-    if (ad->unknown) return !asksSaved(ad->unknown->action);
+    const auto shown = view(jobAdId);
+    if (!shown || shown->saved) return false;
+    // An unsave of hers on its way (its outcome still unknown included) is shown by every screen,
+    // the list too.
+    if (shown->onItsWay) {
+        if (const auto hers = WritesOnTheirWay::shared().herLast<AdState>(jobAdThing(jobAdId))) return !hers->saved;
+    }
     // Only the server's own word takes a row away: a refusal proves nothing about what the server
     // lists.
-    return ad->accepted && !ad->settled;
+    const auto state = adState(jobAdId);
+    return state && state->serverSaid;
 }
 
 bool JobAdSaveManager::hasUnknownOutcome(const foundation::UUID& jobAdId) const {
-    const auto* ad = record(jobAdId);
-    return ad && ad->unknown;
+    return WritesOnTheirWay::shared().outcomeUnknown(jobAdThing(jobAdId));
 }
 
 bool JobAdSaveManager::isReadingAgain(const foundation::UUID& jobAdId) const {
-    const auto* ad = record(jobAdId);
-    return ad && ad->readingFor != nullptr;
+    const auto on = actionsOn(jobAdId);
+    return std::any_of(on.begin(), on.end(), [](const auto& queued) { return queued->reading; });
 }
 
 void JobAdSaveManager::readAgainIfUnknown(const foundation::UUID& jobAdId) {
     // A screen of the ad appeared: a read of it that found no answer is made again.
     WritesOnTheirWay::shared().readAgain(jobAdThing(jobAdId));
-    auto* ad = record(jobAdId);
+    const auto queued = unknownOn(jobAdId);
     // An action on its way will tell by its own answer; a read already asked for will tell.
-    if (!ad || !ad->unknown || !ad->queue.empty() || ad->readingFor == ad->unknown) return;
-    const auto queued = ad->unknown;
-    ad->readingFor = queued;
+    if (!queued || queued->reading || actionPending(jobAdId)) return;
+    queued->reading = true;
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
     keepUntilDone(
         AppEnvironment::current().services->jobs.jobDetails(jobAdId),
         [weak, queued](const JobAdModel& read) {
             if (auto self = weak.lock()) self->readShows(queued, read.status == statusAsked(queued->action));
         },
-        [weak, queued](bool) {
-            if (auto self = weak.lock()) self->readEnded(queued);
-        },
+        // A failed read leaves the outcome unknown, to be read at the next appearance.
+        [queued](bool) { queued->reading = false; },
         KeptAs::read());
 }
 
 void JobAdSaveManager::readAgainAllUnknown() {
-    const auto session = currentSession();
     std::vector<foundation::UUID> unknown;
-    for (const auto& [jobAdId, ad] : records_) {
-        if (ad.session == session && ad.unknown) unknown.push_back(jobAdId);
+    for (const auto& [entry, queued] : actions_) {
+        if (queued->unknown && ofThisSession(queued->session)) unknown.push_back(queued->jobAd.id);
     }
     for (const auto& jobAdId : unknown) readAgainIfUnknown(jobAdId);
 }
 
-void JobAdSaveManager::readEnded(const std::shared_ptr<Queued>& queued) {
-    // A failed read leaves the outcome unknown, to be read at the next appearance.
-    if (auto* ad = record(queued->jobAd.id); ad && ad->readingFor == queued) ad->readingFor = nullptr;
-}
-
 void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool carriedOut) {
-    auto* ad = record(queued->jobAd.id);
     // A later action of hers on the ad, on its way or accepted since, is where the ad stands.
-    if (!ad || ad->unknown != queued || !ad->queue.empty()) return;
+    if (!queued->unknown || !ofThisSession(queued->session) || !actions_.contains(queued->entry) ||
+        WritesOnTheirWay::shared().madeSince(queued->entry)) {
+        return;
+    }
     // A read that does not show what she asked may have come before the server acted on it: no
     // refusal. The outcome stays unknown (kept by a quit, read again at the next appearance).
     if (!carriedOut) return;
-    ad->unknown = nullptr;
-    ad->answered = true;
-    // Its entry in the registry stayed open until now; it ends once the screens heard the read.
+    queued->unknown = false;
+    // Its entry in the registry stayed open until now; it ends once the screens heard the read,
+    // and the registry then holds it as the server's.
     auto& writes = WritesOnTheirWay::shared();
     {
         if (!queued->carried) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
-        ad->settled = asksSaved(queued->action);
-        ad->accepted = true;
         // The screens show it as she asked already (a carried one: from now on, as when it lands);
         // the lists that follow the server reload.
+        writes.serverShows(jobAdThing(queued->jobAd.id), AdState{asksSaved(queued->action), queued->jobAd});
         if (queued->carried) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
         answeredSubject.send(ActionResult::success(queued->action, queued->jobAd));
         writes.answered(queued->entry, false);
@@ -532,13 +568,10 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
 }
 
 void JobAdSaveManager::settleAtServerState(const foundation::UUID& jobAdId, bool serverSaved) {
-    auto* ad = record(jobAdId);
-    if (!ad || !ad->unknown || !ad->queue.empty()) return;
-    const auto queued = std::exchange(ad->unknown, nullptr);
-    if (ad->readingFor == queued) ad->readingFor = nullptr;
-    ad->answered = true;
-    ad->settled = serverSaved;
-    ad->accepted = true;
+    const auto queued = unknownOn(jobAdId);
+    if (!queued || actionPending(jobAdId)) return;
+    queued->unknown = false;
+    WritesOnTheirWay::shared().serverShows(jobAdThing(jobAdId), AdState{serverSaved, queued->jobAd});
     if (asksSaved(queued->action) == serverSaved) {
         // The screens show it as she asked already (a carried one: from now on); the lists that
         // follow the server reload.
@@ -553,19 +586,20 @@ void JobAdSaveManager::settleAtServerState(const foundation::UUID& jobAdId, bool
     answeredSubject.send(result);
 }
 
-void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {
-    const auto* ad = record(jobAdId);
-    if (!ad || ad->queue.empty()) return;
-    // The first one made leaves first: one its screen still holds keeps the later ones waiting.
-    if (const auto& next = ad->queue.front(); next->stage == Queued::Stage::released) send(next);
-}
-
 void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
     queued->stage = Queued::Stage::sent;
+    // It leaves in its turn among the ad's writes (KeptAs::on).
     if (!std::exchange(queued->readFirst, false)) {
         request(queued);
         return;
     }
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    WritesOnTheirWay::shared().whenItsTurn(queued->entry, [weak, queued] {
+        if (auto self = weak.lock()) self->readThenSend(queued);
+    });
+}
+
+void JobAdSaveManager::readThenSend(const std::shared_ptr<Queued>& queued) {
     // Its answer went with the run that sent it: what the server holds says whether it landed, and
     // one not found there is sent again. It is on its way, and kept as such by a quit, meanwhile.
     WritesOnTheirWay::shared().left(queued->entry);
@@ -573,7 +607,15 @@ void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
     auto done = std::make_shared<bool>(false);
     keepUntilDone(
         AppEnvironment::current().services->jobs.jobDetails(queued->jobAd.id),
-        [queued, done](const JobAdModel& read) { *done = holdsWhatItAsked(queued->action, read.status); },
+        [queued, done](const JobAdModel& read) {
+            *done = holdsWhatItAsked(queued->action, read.status);
+            // Kept by its id only: the read gives her action its card.
+            if (!knownByItsIdOnly(queued->jobAd) || !ofThisSession(queued->session)) return;
+            const bool wasSaved = queued->jobAd.isSaved;
+            queued->jobAd = read;
+            queued->jobAd.isSaved = wasSaved;
+            WritesOnTheirWay::shared().herChange(queued->entry, AdState{asksSaved(queued->action), queued->jobAd});
+        },
         [weak, queued, done](bool) {
             auto self = weak.lock();
             if (!self) return;
@@ -635,7 +677,7 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
             if (unknown) endLost(end);
             // Not a refusal to tell her: one her later actions on the ad replace. An open outcome
             // keeps its telling for the read that settles it.
-            if (failure && !unknown && self && self->hasActionOnItsWay(queued->jobAd.id)) {
+            if (failure && !unknown && self && WritesOnTheirWay::shared().madeSince(queued->entry)) {
                 WritesOnTheirWay::shared().untold(queued->entry);
             }
         },
@@ -684,30 +726,35 @@ WritesOnTheirWay::LastChange JobAdSaveManager::actionChange(const Action& action
             [weak, action, jobAd, lastRead](bool hers) {
                 const bool serverSaved = *lastRead ? **lastRead == Status::saved : !asksSaved(action);
                 if (auto self = weak.lock()) self->settledByTheRegistry(action, jobAd, hers, serverSaved);
-            }};
+            },
+            std::make_shared<const std::any>(AdState{asksSaved(action), jobAd})};
 }
 
 void JobAdSaveManager::settledByTheRegistry(const Action& action, const JobAdModel& jobAd, bool hers, bool serverSaved) {
     const auto& jobAdId = jobAd.id;
-    auto* ad = record(jobAdId);
     // An action of hers on its way since tells by its own answer.
-    if (!ad || !ad->queue.empty()) return;
+    if (actionPending(jobAdId)) return;
     const bool saved = hers ? asksSaved(action) : serverSaved;
-    if (const auto unknown = ad->unknown) {
+    auto& writes = WritesOnTheirWay::shared();
+    const auto thing = jobAdThing(jobAdId);
+    // The ad as she saw it, or as a launch read it since.
+    auto shown = jobAd;
+    if (const auto last = writes.herLast<AdState>(thing); last && knownByItsIdOnly(shown)) shown = last->ad;
+    if (const auto unknown = unknownOn(jobAdId)) {
         // Its success is counted once a read showed it, as an answer would have been.
         if (hers && !unknown->carried) succeeded(unknown->action, unknown->feedback, unknown->reco, unknown->content);
         settleAtServerState(jobAdId, saved);
     } else {
-        ad->answered = true;
-        ad->accepted = true;
-        const bool changed = ad->settled != saved;
-        ad->settled = saved;
-        if (!hers && changed) {
+        const auto before = writes.serverState<AdState>(thing);
+        writes.serverShows(thing, AdState{saved, shown});
+        // Known to this run's screens (she acted on it in this session) and changed elsewhere
+        // since: they hear it. A carried change alone: they read the registry.
+        if (before && !hers && before->saved != saved) {
             // Changed elsewhere since her answered action: the screens take the server's state, as
             // the action that leads there answered.
             const auto details = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
             const auto result =
-                ActionResult::success(saved ? Action::save(details) : Action::unsave(details), jobAd);
+                ActionResult::success(saved ? Action::save(details) : Action::unsave(details), shown);
             actionResultSubject.send(result);
             answeredSubject.send(result);
         }
@@ -724,67 +771,60 @@ void JobAdSaveManager::watchInTheRegistry(const foundation::UUID& jobAdId) {
 }
 
 std::optional<JobAdSaveManager::AdView> JobAdSaveManager::view(const foundation::UUID& jobAdId) const {
-    const auto saved = savedState(jobAdId);
-    if (!saved) return std::nullopt;
-    const auto* ad = record(jobAdId);
-    const bool onItsWay = (ad && (!ad->queue.empty() || ad->unknown || ad->readingFor)) ||
-                          WritesOnTheirWay::shared().view(jobAdThing(jobAdId)).unsettled;
-    return AdView{*saved, onItsWay};
+    const auto state = adState(jobAdId);
+    if (!state) return std::nullopt;
+    // While an action of hers is on its way or unknown, the registry holds the ad unsettled.
+    return AdView{state->saved, WritesOnTheirWay::shared().view(jobAdThing(jobAdId)).unsettled || isReadingAgain(jobAdId)};
+}
+
+std::optional<JobAdSaveManager::AdState> JobAdSaveManager::adState(const foundation::UUID& jobAdId) const {
+    return WritesOnTheirWay::shared().state<AdState>(jobAdThing(jobAdId));
 }
 
 std::vector<JobAdModel> JobAdSaveManager::savesOnTheirWay() const {
     std::vector<JobAdModel> ads;
-    for (const auto& [jobAdId, ad] : records_) {
-        if (!ofThisSession(ad.session)) continue;
+    // Every ad she acted on, or a launch carried, is watched.
+    for (const auto& [jobAdId, watched] : watched_) {
         const auto shown = view(jobAdId);
         if (!shown || !shown->saved || !shown->onItsWay) continue;
-        // The ad as the screen she saved it on had it.
-        const auto& last = !ad.queue.empty() ? ad.queue.back()
-                           : ad.unknown      ? ad.unknown
-                           : ad.readingFor   ? ad.readingFor
-                                             : ad.lastEnded;
-        if (last && last->action.kind() == Action::Kind::save) ads.push_back(last->jobAd);
+        // The ad as the screen she saved it on had it; one known by its id only is listed once read.
+        const auto state = adState(jobAdId);
+        if (state && !knownByItsIdOnly(state->ad)) ads.push_back(state->ad);
     }
     return ads;
 }
 
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {
     const auto jobAdId = queued->jobAd.id;
-    auto* ad = record(jobAdId);
-    if (queued->stage != Queued::Stage::sent || !ad || ad->queue.empty() || ad->queue.front() != queued) return;
+    if (queued->stage != Queued::Stage::sent || !ofThisSession(queued->session)) return;
     queued->stage = Queued::Stage::ended;
-    ad->queue.pop_front();
-    ad->lastEnded = queued;
+    auto& writes = WritesOnTheirWay::shared();
     // An earlier action whose outcome is unknown, replaced by this one's: where the ad stands is
     // this one's to say, and the earlier one's entry ends with nothing to tell.
-    std::shared_ptr<Queued> replaced;
-    if (outcomeUnknown) {
-        replaced = std::exchange(ad->unknown, queued);
-    } else {
-        ad->answered = true;
-        if (!failure) {
-            ad->settled = asksSaved(queued->action);
-            ad->accepted = true;
-            replaced = std::exchange(ad->unknown, nullptr);
+    std::vector<WritesOnTheirWay::Id> replaced;
+    if (outcomeUnknown || !failure) {
+        for (const auto& earlier : actionsOn(jobAdId)) {
+            if (earlier == queued || earlier->entry > queued->entry || !earlier->unknown) continue;
+            earlier->unknown = false;
+            replaced.push_back(earlier->entry);
         }
     }
-    if (replaced && replaced != queued) {
-        if (ad->readingFor == replaced) ad->readingFor = nullptr;
-        WritesOnTheirWay::shared().dropped(replaced->entry);
-        ad = record(jobAdId);
-        if (!ad) return;
-    }
-    if (!ad->queue.empty()) {
-        sendNext(jobAdId);
-        return;
-    }
+    if (outcomeUnknown) queued->unknown = true;
+    for (const auto entry : replaced) writes.dropped(entry);
+    // A later action of hers on the ad leaves now, in its turn: its answer tells.
+    if (writes.madeSince(queued->entry)) return;
     if (outcomeUnknown) {
         // Neither success nor failure to tell: the screens keep what she asked for until a read.
         return;
     }
     // The last of the ad's actions: its outcome is where the ad ends (an earlier action's
-    // unknown outcome counting as she made it).
-    const bool standing = ad->unknown ? asksSaved(ad->unknown->action) : ad->settled;
+    // unknown outcome counting as she made it); a refusal leaves what the server last showed.
+    const auto unknown = unknownOn(jobAdId);
+    const auto server = writes.serverState<AdState>(jobAdThing(jobAdId));
+    const bool standing = unknown    ? asksSaved(unknown->action)
+                          : !failure ? asksSaved(queued->action)
+                          : server   ? server->saved
+                                     : savedBefore(queued->action, queued->jobAd);
     auto result = failure ? ActionResult::failure(queued->action, queued->jobAd)
                           : ActionResult::success(queued->action, queued->jobAd);
     if (failure && result.isSaved() != standing) result.savedAfter = standing;

@@ -19,7 +19,6 @@
 // one for the same ad is refused meanwhile) and which the server accepted.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -160,6 +159,17 @@ public:
         bool onItsWay = false;
         bool operator==(const AdView&) const = default;
     };
+    // The ad as the registry of her writes holds it (WritesOnTheirWay::state on its thing), the one
+    // copy of it in the app: each action says at her tap what it changes the ad to, an answer or a
+    // read what the server holds. `ad` is the card she acted on, or the ad as read.
+    struct AdState {
+        bool saved = false;
+        JobAdModel ad;
+        // Whether the server said so (an answer, a read). Otherwise it is the state the card she
+        // acted on had when she first acted, which a refusal leaves standing: it proves nothing about
+        // what the server lists.
+        bool serverSaid = true;
+    };
     std::optional<AdView> view(const foundation::UUID& jobAdId) const;
     // The ads of this session whose view is saved on its way, each as she saw it at her last save:
     // a list of her saved ads shows them with the server's rows until they settle.
@@ -226,20 +236,20 @@ public:
     std::optional<foundation::Date> applicationDate(const foundation::UUID& jobAdId) const;
 
 private:
-    // One ad's actions in the session whose hand it notes.
-    struct Record {
-        SessionIdentity session;
-        std::deque<std::shared_ptr<Queued>> queue{};  // in the order made; the one on its way first
-        bool settled = false;                         // what the server holds, as its answers tell
-        bool answered = false;                        // whether any answer told it
-        bool accepted = false;                        // whether `settled` came from the server itself
-        // The last action whose outcome is unknown, until a read or a later accepted action tells.
-        std::shared_ptr<Queued> unknown{};
-        std::shared_ptr<Queued> readingFor{};         // the unknown one a read on its way is for
-        // Her last action that ended: a read may have shown it done while a try of it may still land,
-        // and until the registry settles the ad, lists of her saves show the ad as she saved it.
-        std::shared_ptr<Queued> lastEnded{};
-    };
+    // Her actions from her tap until their entry in the registry ends (answered, dropped,
+    // abandoned, settled by a read), by entry: what each needs until its answer. The registry's
+    // turns are the one order among an ad's actions.
+    std::map<WritesOnTheirWay::Id, std::shared_ptr<Queued>> actions_;
+    // The ad's actions of the current session, in the order made.
+    std::vector<std::shared_ptr<Queued>> actionsOn(const foundation::UUID& jobAdId) const;
+    // Whether one of them has not had its own answer yet (waiting for its screen or its turn, sent).
+    bool actionPending(const foundation::UUID& jobAdId) const;
+    // Her last action on the ad whose outcome is unknown; none when none is.
+    std::shared_ptr<Queued> unknownOn(const foundation::UUID& jobAdId) const;
+    // The ad's state in the registry, of the current session.
+    std::optional<AdState> adState(const foundation::UUID& jobAdId) const;
+    // A launch knows a carried ad by its id only: it is read, and her state of it takes the ad as read.
+    void readCarriedAd(const foundation::UUID& jobAdId);
     reactive::AnyCancellable start(const Action& action, const JobAdModel& jobAd);
     // The action made again for her, as a carried one is (`carry`): no screen made it now.
     // On `jobAd` as she saw it when she made it (known by its id only for a carried one).
@@ -252,23 +262,19 @@ private:
     void settledByTheRegistry(const Action& action, const JobAdModel& jobAd, bool hers, bool serverSaved);
     // The registry's view of the ad reaches the screens (`viewChanged`) from now on.
     void watchInTheRegistry(const foundation::UUID& jobAdId);
-    // The ad's record of the current session; one of an earlier session is forgotten.
-    Record* record(const foundation::UUID& jobAdId);
-    const Record* record(const foundation::UUID& jobAdId) const;
-    void sendNext(const foundation::UUID& jobAdId);
+    // It leaves in its turn among the ad's writes; a carried one whose answer was lost is read first.
     void send(const std::shared_ptr<Queued>& queued);
+    void readThenSend(const std::shared_ptr<Queued>& queued);
     void request(const std::shared_ptr<Queued>& queued);
     void landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown = false);
     // A read of the ad for its unknown outcome: whether the server holds what the action asked.
     void readShows(const std::shared_ptr<Queued>& queued, bool carriedOut);
-    void readEnded(const std::shared_ptr<Queued>& queued);
     void giveUp(const std::shared_ptr<Queued>& queued);
     // Marks it let go and announces its success unless a later action of the ad was made since.
-    void release(const std::shared_ptr<Queued>& queued, const Record& ad);
-    // The session ended before it could leave: out of its ad's queue, logged.
+    void release(const std::shared_ptr<Queued>& queued);
+    // The session ended before it could leave: it never will, logged.
     void abandon(const std::shared_ptr<Queued>& queued);
 
-    std::map<foundation::UUID, Record> records_;
     // Applications on their way, with the session they were sent from.
     std::map<foundation::UUID, SessionIdentity> applying_;
     std::map<foundation::UUID, foundation::Date> applied_;
@@ -278,14 +284,6 @@ private:
     std::map<std::uint64_t, std::function<bool(const ActionResult&)>> tellers_;
     // The ads whose view in the registry is followed, for as long as the manager lives.
     std::map<foundation::UUID, bool> watched_;
-    // Her last action on each ad a launch carried unsettled (`showCarried`): whether it saves.
-    struct Carried {
-        SessionIdentity session;
-        bool saved = false;
-    };
-    std::map<foundation::UUID, Carried> carried_;
-    // The carried action's state while the registry holds the ad unsettled; none otherwise.
-    std::optional<bool> carriedState(const foundation::UUID& jobAdId) const;
     std::shared_ptr<int> watching_ = std::make_shared<int>(0);
     std::uint64_t nextTeller_ = 0;
 };

@@ -498,3 +498,70 @@ TEST_F(JobAdSaveManagerTest, ACarriedActionIsAWriteOfThisRunUntilItsAnswer) {
     EXPECT_FALSE(manager->carry(kestrova::KeptRecord{kestrova::KeptRecord::Kind::languages, {{"list", "[]"}}}, false))
         << "a list is not the manager's";
 }
+
+// A screen reading the registry's state of an ad and one reading the save manager never disagree,
+// whatever her actions met: each step's end is checked on both, My jobs' saves on their way and
+// its rows left out included, and against where the ad should stand.
+TEST_F(JobAdSaveManagerTest, TheRegistryAndTheManagerShowAnAdAlikeAtEveryStep) {
+    enum class Fault { none, cutEveryTry, refused };
+    struct Step {
+        const char* road;
+        bool save;
+        Fault fault;
+        bool saved;     // where the screens show the ad
+        bool onItsWay;  // unsettled
+    };
+    const std::vector<Step> steps{
+        {"a save answered", true, Fault::none, true, false},
+        {"an unsave whose every try is cut", false, Fault::cutEveryTry, false, true},
+        {"a save refused: her unsave, still unknown, stands", true, Fault::refused, false, true},
+        {"a save answered: hers, while the unsave's tries may still land", true, Fault::none, true, true},
+        {"an unsave refused: her save stands", false, Fault::refused, true, true},
+    };
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    writes.setNoticeTeller([](const std::string&) {});
+    struct DefaultTeller {
+        ~DefaultTeller() { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
+    } restored;
+    auto ad = jobAds[1];
+    if (ad.isSaved) {
+        ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.dismissJob(ad.id), mainQueue));
+    }
+    ad.isSaved = false;
+    const auto thing = "jobAd:" + ad.id.uuidString();
+    const auto agree = [&](bool saved, bool onItsWay) {
+        const auto view = manager->view(ad.id);
+        const auto state = writes.state<JobAdSaveManager::AdState>(thing);
+        ASSERT_TRUE(view && state);
+        EXPECT_EQ(view->saved, saved);
+        EXPECT_EQ(view->onItsWay, onItsWay);
+        EXPECT_EQ(state->saved, view->saved) << "the registry and the manager disagree";
+        EXPECT_EQ(writes.view(thing).unsettled, view->onItsWay);
+        EXPECT_EQ(manager->savedState(ad.id), view->saved);
+        EXPECT_EQ(state->ad.title, ad.title) << "the card she acted on";
+        const auto saves = manager->savesOnTheirWay();
+        const bool listed = std::any_of(saves.begin(), saves.end(), [&](const auto& saved) { return saved.id == ad.id; });
+        EXPECT_EQ(listed, view->saved && view->onItsWay) << "My jobs adds her save on its way, and only then";
+        if (view->onItsWay) {
+            EXPECT_EQ(manager->leftOutOfSavedList(ad.id), !view->saved) << "My jobs leaves her unsave out";
+        }
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.road);
+        const std::string path = std::string("/kestrova.mobile.v1/MobileService/") + (step.save ? "SaveJobAd" : "DismissJobAd");
+        if (step.fault == Fault::cutEveryTry) platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
+        if (step.fault == Fault::refused) platform.server().injectFault({.path = path, .status = 500});
+        auto shown = ad;
+        shown.isSaved = !step.save;
+        manager->perform(step.save ? Action::save(kSearchContext) : Action::unsave(kSearchContext), shown);
+        agree(step.save, true);
+        ASSERT_TRUE(runThroughTries([&] { return !manager->hasActionOnItsWay(ad.id) && !writes.onItsWay(thing); }));
+        mainQueue.runUntilIdle();
+        platform.server().clearFaults();
+        agree(step.saved, step.onItsWay);
+    }
+    // Past the window: her last change, read and held, is where both settle.
+    mainQueue.advance(2 * http::kDefaultTimeoutInterval + 10);
+    ASSERT_TRUE(runThroughTries([&] { return !writes.view(thing).unsettled; }));
+    agree(true, false);
+}

@@ -25,6 +25,8 @@
 #include "app/apply/ApplicationSending.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdCardViewModel.h"
+#include "app/myjobs/SavedJobAdsListViewModel.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 #include "app/profile/EditProfileViewModel.h"
 #include "app/profile/experiences/AddExperience.h"
@@ -902,3 +904,62 @@ TEST_F(AcrossAQuitTest, TheLaunchTellsEachCarriedKindInItsOwnWords) {
 }
 
 }  // namespace
+
+// Her save, every try cut before the server acts, then a quit; the next launch knows the ad by its
+// id alone. Inside the window My jobs lists it on its way, with its card (its title), and the
+// details agree; past the window the launch makes it, the platform holds it and every screen shows
+// it saved and settled.
+TEST_F(AcrossAQuitTest, ACarriedSaveIsListedWithItsCardInsideTheWindowAndAsTheServerHoldsItPastIt) {
+    signInAs(testsupport::kDemoEmail);
+    auto& jobs = env().services->jobs;
+    const auto feed = testsupport::awaitOnMainQueue(jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && feed->jobAds.size() >= 3);
+    auto ad = feed->jobAds[2];
+    ASSERT_FALSE(ad.title.empty());
+    const auto status = [&] {
+        const auto read = testsupport::awaitOnMainQueue(jobs.jobDetails(ad.id), mainQueue);
+        return read ? std::optional(read->status) : std::nullopt;
+    };
+    if (status() == kestrova::Status::saved) {
+        ASSERT_TRUE(testsupport::awaitOnMainQueue(jobs.dismissJob(ad.id), mainQueue));
+    }
+    ad.isSaved = false;
+    const auto save = rpc(1, "SaveJobAd");
+    platform.server().injectFault({.path = save, .count = 4, .cutConnection = true});
+    saveManager->perform(JobAdSaveManager::Action::save(
+                             kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd)),
+                         ad);
+    ASSERT_TRUE(waitThroughTries([&] {
+        return !saveManager->hasActionOnItsWay(ad.id) && !WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession());
+    }, 60));
+    readNotices();
+    platform.server().clearFaults();
+    ASSERT_NE(status(), kestrova::Status::saved) << "cut before the server acted";
+
+    quitAndRelaunch([&] { saveManager = std::make_shared<JobAdSaveManager>(); });
+    // My jobs: the server's rows with her saves on their way added.
+    const auto listed = [&]() -> std::optional<kestrova::JobAdModel> {
+        auto list = std::make_shared<kestrova::SavedJobAdsListViewModel>(saveManager, reactive::PassthroughSubject<kestrova::JobAdModel>());
+        const auto page = testsupport::awaitOnMainQueue(jobs.listSavedJobs(std::nullopt), mainQueue);
+        if (!page) return std::nullopt;
+        list->append(*page);
+        for (const auto& item : list->content.get()) {
+            if (item.jobAdId() == ad.id && item.job()) return (*item.job())->jobAd;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed().has_value(); }, 30)) << "her carried save missing from My jobs";
+    EXPECT_EQ(listed()->title, ad.title) << "listed with its card, not a blank one";
+    EXPECT_EQ(listed()->companyName, ad.companyName);
+    EXPECT_EQ(saveManager->view(ad.id), (JobAdSaveManager::AdView{.saved = true, .onItsWay = true})) << "the details disagree";
+    EXPECT_NE(status(), kestrova::Status::saved) << "made before the window ended";
+
+    windowPasses();
+    ASSERT_TRUE(waitUntil([&] { return status() == kestrova::Status::saved; }, 60)) << "never made past the window";
+    ASSERT_TRUE(waitUntil([&] { return !WritesOnTheirWay::shared().view("jobAd:" + ad.id.uuidString()).unsettled; }, 60));
+    EXPECT_EQ(saveManager->view(ad.id), (JobAdSaveManager::AdView{.saved = true, .onItsWay = false}));
+    const auto shown = listed();
+    ASSERT_TRUE(shown) << "the server's row";
+    EXPECT_EQ(shown->title, ad.title);
+    EXPECT_TRUE(saveManager->savesOnTheirWay().empty());
+}
