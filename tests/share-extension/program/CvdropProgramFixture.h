@@ -200,6 +200,14 @@ protected:
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
+    // The demo student signs in in the app, which then offers its notification pre-prompt from the
+    // feed, and skips it. The offer comes a moment after the feed shows on the app's clock, which a
+    // program reading a pipe moves only as long as its waits last: left open, it comes over the
+    // feed, or waits for the feed's return, only in runs whose waits were slow enough.
+    static bool signInTheApp(RunningApp& kestrova, const std::string& label) {
+        return kestrova.until(label, fileBytes(std::string(KESTROVA_TEST_DATA_DIR) + "/../../app/program/scripts/signin.txt") +
+                                         "wait-for Skip 60\ntap Skip\n");
+    }
     int runCvdrop(const std::vector<std::string>& arguments, std::string& output, bool withErrors = false) {
         Process cvdrop(CVDROP_PROGRAM_PATH, arguments, withErrors);
         EXPECT_TRUE(cvdrop.started());

@@ -21,9 +21,7 @@ TEST_F(CvdropProgramTest, AResumeSharedBesideTheRunningAppReachesTheServerAndThe
     removeDemoResume();
     RunningApp kestrova(platform.home() / "kestrova-commands");
     ASSERT_TRUE(kestrova.started()) << kestrova.output();
-    ASSERT_TRUE(kestrova.until("signed-in", fileBytes(std::string(KESTROVA_TEST_DATA_DIR) +
-                                                      "/../../app/program/scripts/signin.txt")))
-        << kestrova.output();
+    ASSERT_TRUE(signInTheApp(kestrova, "signed-in")) << kestrova.output();
     EXPECT_NE(kestrova.output().find("] Jobs*"), std::string::npos) << kestrova.output();
 
     std::string shared;

@@ -25,9 +25,7 @@ protected:
     // The app, started on the test's home, with the demo student signed in.
     static void startSignedIn(RunningApp& kestrova) {
         ASSERT_TRUE(kestrova.started()) << kestrova.output();
-        ASSERT_TRUE(kestrova.until("demo", fileBytes(std::string(KESTROVA_TEST_DATA_DIR) +
-                                                     "/../../app/program/scripts/signin.txt")))
-            << kestrova.output();
+        ASSERT_TRUE(signInTheApp(kestrova, "demo")) << kestrova.output();
     }
 };
 
