@@ -7,12 +7,15 @@
 // An action belongs to the moment the student made it: a screen takes its `Ticket` at the tap or
 // the swipe, which fixes the action's session and its place among the ad's actions, whatever delay
 // the screen then gives it before `perform`. Actions on one job ad reach the server in that order:
-// the next one for an ad leaves only once the answer to the one before has landed, so the server
-// ends in the state the screens show, and the screens hear where the ad's actions ended (a failure
-// that later actions replaced is not announced). An action whose answer was lost and whose
-// read-back did not find it carried out is neither: its outcome stays unknown, shown as she made
-// it, until a read when a screen of the ad appears (or a logout) settles it; its entry in the
-// registry of her writes stays open until then, so that a logout waits for it and a quit keeps it.
+// the next one for an ad leaves only once the answer to the one before has landed (the registry of
+// her writes gives each ad its turns), so the server ends in the state the screens show, and the
+// screens hear where the ad's actions ended (a failure that later actions replaced is not
+// announced). Where an ad stands (saved or not, the ad as she saw it, what the server last said) is
+// the registry's state of the ad, never a copy kept here: every screen reads it through `view`. An
+// action whose answer was lost and whose read-back did not find it carried out is neither: its
+// outcome stays unknown, shown as she made it, until a read when a screen of the ad appears (or a
+// logout) settles it; its entry in the registry stays open until then, so that a logout waits for
+// it and a quit keeps it.
 // Before a logout or the program's end, the actions screens still hold are let go at once
 // (`sendPending`), so that they leave for the student who made them, under her session. The
 // manager also keeps what the flow knows of its applications: which one is on its way (a second
@@ -217,7 +220,7 @@ public:
     void sendPending();
     // Every action, from the moment it is made until its answer, is in the registry of what the
     // student did that is on its way (WritesOnTheirWay), which a logout waits on: one that has not
-    // left when her session ends is taken out of its ad's queue there, logged, and she is told; the
+    // left when her session ends gives up its turn there, is logged, and she is told; the
     // program's end keeps it for the next launch.
 
     // Applications. `beginApplication` answers false, and nothing is recorded, while an application

@@ -501,6 +501,42 @@ TEST_F(OutcomeScriptTest, ASaveWhoseEveryTryWasCutIsMadeAgainOnceItsWindowEnds) 
     EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
 }
 
+// Her save's every try is cut while the platform is still at work on each; she unsaves, and that is
+// answered; only then does the platform act on the tries, saving the offer behind her back. No try
+// was answered, and no read that shows one done settles the offer while one may still land: once
+// none can, the app reads the offer, finds it saved and makes her unsave again. The platform ends
+// with the offer unsaved, as the details and My jobs show it, and nothing more is told.
+TEST_F(OutcomeScriptTest, ASaveWhoseEveryTryLandsAfterHerUnsaveIsUndoneOnceNoneCanLand) {
+    using programtest::kUnsave;
+    constexpr const char* kActs = "/logos/schools/late-saves-act.png";
+    constexpr const char* kActed = "/logos/schools/late-saves-acted.png";
+    constexpr const char* kOffer = "Graduate Production and quality";
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    auto& server = platform.server();
+    server.injectFault(
+        {.path = kSaveJobAd, .count = 4, .holdUntil = platformserver::Fault::Hold{kActs, 1}, .actsAfterCut = true});
+    bool actedLate = false;
+    const ProgramRun run = runProgram({"--script", script("outcome-late-saves-after-unsave.txt")}, std::chrono::seconds(240), true,
+                                      [&](const std::string& line) {
+                                          if (line.rfind("report unsave-answered:", 0) != 0) return;
+                                          if (!server.waitForAnswers(kUnsave, 1, programtest::kDeadline)) return;
+                                          server.countArrival(kActs);
+                                          // Each held try is logged once the server has acted on it.
+                                          actedLate = server.waitForAnswers(kSaveJobAd, 4, programtest::kDeadline);
+                                          httplib::Client("127.0.0.1", server.port()).Get(kActed);
+                                      });
+    ASSERT_TRUE(actedLate) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(statusesOf(kSaveJobAd), (std::vector<int>{0, 0, 0, 0})) << "no try heard an answer";
+    EXPECT_EQ(statusesOf(kUnsave), (std::vector<int>{200, 200})) << "her unsave, made again once";
+    EXPECT_EQ(savedOfTheDemo().find(kOffer), std::string::npos) << "the platform keeps it saved: " << savedOfTheDemo();
+    const auto details = programtest::printedAfter(run, "screen");
+    EXPECT_NE(details.find("Save the offer: not saved"), std::string::npos) << details;
+    const auto myJobs = programtest::lastScreen(run);
+    EXPECT_EQ(myJobs.find(kOffer), std::string::npos) << myJobs;
+    EXPECT_EQ(run.output.find("could not be"), std::string::npos) << run.output;
+}
+
 // The local platform stops while her save from the details is on its way, and starts again on the
 // same port with the state it kept. The save's connection closed without an answer, and nothing
 // listened for the transport's own resend: the save may have been made, so it is no refusal. The
