@@ -109,8 +109,12 @@ void WritesOnTheirWay::left(Id id) {
 void WritesOnTheirWay::answered(Id id, bool refused) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
-    // A read-back settles it: this is the answer that was lost.
-    if (found->second.readingBack) return;
+    // A read-back settles it: this is the answer that was lost, or a refusal it replaces. Done, as a
+    // newer read showed it, it is settled so when the read-back lands, whatever that older read saw.
+    if (found->second.readingBack) {
+        if (!refused) found->second.shownDone = true;
+        return;
+    }
     const Entry entry = std::move(found->second);
     entries_.erase(found);
     if (!refused) noteLast(id, entry, true);
@@ -155,6 +159,7 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
     found->second.readingBack = false;
+    if (found->second.shownDone) shows = ReadShows::done;
     // A read that does not show the write may have come before the server acted on it: it proves
     // nothing, and is never a refusal. Her notice says a read was made.
     const bool readMade = shows == ReadShows::notDone;

@@ -487,6 +487,9 @@ private:
         Telling telling{};
         ReadBack readBack;
         bool readingBack = false;
+        // Its owner heard it done (a newer read of the thing) while the read-back was out: that
+        // read-back, asked before, cannot undo it.
+        bool shownDone = false;
         // No try was answered and no read showed it done: kept for the program's end.
         bool unknown = false;
         // What she is told of it then, and whether she was: a logout that ends the session first

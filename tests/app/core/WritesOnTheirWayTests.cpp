@@ -516,6 +516,30 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
     EXPECT_TRUE(writes.unanswered(session).empty());
 }
 
+// Her screen reads the thing while the lost write's own read-back is still out, and that newer read
+// shows it done: the older read-back, asked before the server acted, then answers that it does not
+// show it. The write is settled done, with nothing told of it, not kept unknown until its window.
+TEST_F(WritesOnTheirWayTest, AWriteShownDoneByANewerReadWhileItsReadBackIsOutIsSettledDone) {
+    using Shows = WritesOnTheirWay::ReadShows;
+    signIn(kHer);
+    const auto session = kestrova::currentSession();
+    std::function<void(Shows)> readBackAnswers;
+    const auto id = writes.made(WriteKind::change, session, nullptr,
+                                [&](std::function<void(Shows)> answer) { readBackAnswers = std::move(answer); });
+    writes.left(id);
+    std::vector<bool> settled;
+    writes.unknownOutcome(id, [&settled](bool done) { settled.push_back(done); });
+    ASSERT_TRUE(readBackAnswers);
+    writes.answered(id, false);
+    EXPECT_TRUE(writes.hasOnTheirWay(session)) << "its read-back is on its way still";
+    readBackAnswers(Shows::notDone);
+    EXPECT_EQ(settled, std::vector<bool>{true});
+    EXPECT_TRUE(writes.unanswered(session).empty()) << "a quit keeps nothing of it";
+    EXPECT_FALSE(writes.hasOnTheirWay(session));
+    EXPECT_TRUE(notices.empty()) << "she is not told it may not have been saved";
+    EXPECT_TRUE(told.empty());
+}
+
 // The logout's wait is a waiter that ends the session, and so erases the entry whose outcome it
 // waited for: the registry reads nothing of that entry after telling its waiters. She was not told
 // before her session ended, so she hears it once, at her next sign-in, never over the sign-in the

@@ -226,10 +226,13 @@ TEST_F(JobDetailsViewModelTest, ASaveWhoseOutcomeIsUnknownIsReadAgainWhenTheScre
         }
         const auto reads = platform.server().requests("/kestrova.mobile.v1/MobileService/GetJobAd").size();
         model->onAppear();
+        // The read of the lost tries may still be out, asked before the platform acted: the read
+        // that finds it carried out settles it all the same, once that older one lands too.
         ASSERT_TRUE(mainQueue.runUntil([&] {
             return !manager->isReadingAgain(job.id) &&
-                   platform.server().requests("/kestrova.mobile.v1/MobileService/GetJobAd").size() > reads;
-        }, 30));
+                   platform.server().requests("/kestrova.mobile.v1/MobileService/GetJobAd").size() > reads &&
+                   (!carriedOut || !manager->hasUnknownOutcome(job.id));
+        }, 30)) << "unknown still: " << manager->hasUnknownOutcome(job.id);
         mainQueue.runUntilIdle();
         // A read that does not find it may have come before the server acted: never a refusal; it
         // stays saved as she asked, its outcome unknown.

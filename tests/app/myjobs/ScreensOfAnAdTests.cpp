@@ -94,6 +94,10 @@ TEST_P(ScreensOfAnAdTest, WhileUnsettledTheyShowHerChangeAndOnceSettledWhatTheSe
         << driver.screenText();
     ASSERT_EQ(platform.server().requests(path).size(), static_cast<std::size_t>(kTries));
     ASSERT_EQ(serverHoldsSaved(ad.id), c.unsave) << "no try reached the server";
+    // The notice of the lost tries comes on a later turn of the main queue than their end: it is
+    // waited for, so that it cannot cover the screens read below.
+    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().heading == "alert"; }, 60)) << driver.screenText();
+    EXPECT_NE(driver.topScreenText().find("it may not have been saved"), std::string::npos) << driver.topScreenText();
     while (driver.topLayer().heading == "alert") driver.answerAlert("OK");
 
     // Unsettled: her change on every screen, also on one made now from what the server lists.
