@@ -56,6 +56,9 @@ const char* severalOf(const std::string& key) {
         {"refused_job_save_message", "refused_job_save_several_message"},
         {"refused_job_unsave_message", "refused_job_unsave_several_message"},
         {"refused_job_dismiss_message", "refused_job_dismiss_several_message"},
+        {"refused_shortlist_answer_message", "refused_shortlist_answer_several_message"},
+        {"refused_experience_message", "refused_experience_several_message"},
+        {"refused_experience_deletion_message", "refused_experience_deletion_several_message"},
     };
     const auto found = several.find(key);
     return found == several.end() ? nullptr : found->second;

@@ -298,6 +298,19 @@ TEST_F(WritesOnTheirWayTest, NoticesThatFoldSayHowManyTheyTell) {
     ASSERT_TRUE(top());
     EXPECT_EQ(top()->message, lostSave) << "a new notice tells one";
     answer();
+    // Refusals told where she is, once their screens are gone, fold into the words for several too.
+    for (const auto& [one, several] :
+         std::vector<std::pair<std::string, std::string>>{
+             {"refused_job_save_message", "refused_job_save_several_message"},
+             {"refused_shortlist_answer_message", "refused_shortlist_answer_several_message"},
+             {"refused_experience_message", "refused_experience_several_message"},
+             {"refused_experience_deletion_message", "refused_experience_deletion_several_message"}}) {
+        kestrova::showNoticeWhereSheIs(one, "WritesOnTheirWay");
+        kestrova::showNoticeWhereSheIs(one, "WritesOnTheirWay");
+        ASSERT_TRUE(top());
+        EXPECT_EQ(top()->message, several);
+        answer();
+    }
 
     const auto expired = ui::UIAlertController::make("", "expired_session_message");
     expired->outlivesScreens = true;

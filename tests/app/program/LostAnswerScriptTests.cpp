@@ -424,15 +424,10 @@ TEST_F(LostAnswerScriptTest, ASaveTheServerActedOnAfterHerUnsaveIsUndoneOnceItCa
     auto& server = platform.server();
     server.injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kActs, 1}, .actsAfterCut = true});
     bool actedLate = false;
+    // The held first try and its resend.
     const ProgramRun run = runProgram({"--script", script("late-save-after-unsave.txt")}, std::chrono::seconds(240), true,
-                                      [&](const std::string& line) {
-                                          if (line.rfind("report unsave-answered:", 0) != 0) return;
-                                          if (!server.waitForAnswers(kUnsave, 1, programtest::kDeadline)) return;
-                                          server.countArrival(kActs);
-                                          // The held first try is logged once the server has acted on it.
-                                          actedLate = server.waitForAnswers(kSave, 2, programtest::kDeadline);
-                                          httplib::Client("127.0.0.1", server.port()).Get(kActed);
-                                      });
+                                      programtest::letHeldTriesActAt(server, "unsave-answered", kUnsave, kSave, 2, kActs,
+                                                                     kActed, actedLate));
     ASSERT_TRUE(actedLate) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(statusesOf(kSave), (std::vector<int>{0, 200})) << "the cut try, acted on late, and its resend";

@@ -517,14 +517,8 @@ TEST_F(OutcomeScriptTest, ASaveWhoseEveryTryLandsAfterHerUnsaveIsUndoneOnceNoneC
         {.path = kSaveJobAd, .count = 4, .holdUntil = platformserver::Fault::Hold{kActs, 1}, .actsAfterCut = true});
     bool actedLate = false;
     const ProgramRun run = runProgram({"--script", script("outcome-late-saves-after-unsave.txt")}, std::chrono::seconds(240), true,
-                                      [&](const std::string& line) {
-                                          if (line.rfind("report unsave-answered:", 0) != 0) return;
-                                          if (!server.waitForAnswers(kUnsave, 1, programtest::kDeadline)) return;
-                                          server.countArrival(kActs);
-                                          // Each held try is logged once the server has acted on it.
-                                          actedLate = server.waitForAnswers(kSaveJobAd, 4, programtest::kDeadline);
-                                          httplib::Client("127.0.0.1", server.port()).Get(kActed);
-                                      });
+                                      programtest::letHeldTriesActAt(server, "unsave-answered", kUnsave, kSaveJobAd, 4, kActs,
+                                                                     kActed, actedLate));
     ASSERT_TRUE(actedLate) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(statusesOf(kSaveJobAd), (std::vector<int>{0, 0, 0, 0})) << "no try heard an answer";

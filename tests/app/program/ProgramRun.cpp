@@ -216,6 +216,21 @@ void promptAfterTheFirstJobDetailsForEveryone(platformserver::PlatformServer& se
     promptForEveryone(server.port(), {{"name", "display_after_first_job_ad"}, {"weight", 100}});
 }
 
+std::function<void(const std::string& line)> letHeldTriesActAt(platformserver::PlatformServer& server, const std::string& label,
+                                                               const std::string& answered, const std::string& held,
+                                                               std::size_t tries, const std::string& acts,
+                                                               const std::string& actedPath, bool& acted) {
+    return [&server, &acted, report = "report " + label + ":", answered, held, tries, acts, actedPath](const std::string& line) {
+        if (line.rfind(report, 0) != 0) return;
+        constexpr auto deadline = std::chrono::minutes(3);
+        if (!server.waitForAnswers(answered, 1, deadline)) return;
+        server.countArrival(acts);
+        // Each held try is logged once the server has acted on it.
+        acted = server.waitForAnswers(held, tries, deadline);
+        httplib::Client("127.0.0.1", server.port()).Get(actedPath);
+    };
+}
+
 bool readLinesUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& output,
                     const std::function<void(const std::string& line)>& onLine) {
     char buffer[4096];

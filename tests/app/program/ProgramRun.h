@@ -103,4 +103,13 @@ bool readLinesUntil(int fd, std::chrono::steady_clock::time_point deadline, std:
 // The same, with the pre-prompt offered once the first job details close instead of from the feed.
 void promptAfterTheFirstJobDetailsForEveryone(platformserver::PlatformServer& server);
 
+// For a script whose cut tries the platform holds until her later change is answered: the `onLine`
+// that, at the script's "report <label>" and once `answered` has an answer, lets the tries held
+// until an arrival at `acts` be carried out, waits until `tries` of them on `held` are logged (`acted`
+// says whether they were), then calls `actedPath`, which the script waits for.
+std::function<void(const std::string& line)> letHeldTriesActAt(platformserver::PlatformServer& server, const std::string& label,
+                                                               const std::string& answered, const std::string& held,
+                                                               std::size_t tries, const std::string& acts,
+                                                               const std::string& actedPath, bool& acted);
+
 }  // namespace programtest

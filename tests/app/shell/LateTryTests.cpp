@@ -487,8 +487,14 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
          }},
         {"her languages", rpc(1, "SetLanguages"), "languages",
          [&] {
+             // A language she does not speak yet: a list holds each language once.
              languages = serverProfile().languages;
-             languages.push_back({round % 2 ? "ja" : "it", SpeakLanguage::Level::elementary});
+             for (const char* code : {"it", "ja", "pt", "nl", "sv", "pl", "fi", "ca", "ko", "zh", "ar", "ru", "el", "tr"}) {
+                 if (std::none_of(languages.begin(), languages.end(), [&](const SpeakLanguage& l) { return l.code == code; })) {
+                     languages.push_back({code, SpeakLanguage::Level::elementary});
+                     break;
+                 }
+             }
          },
          [&] { kestrova::criteria_detail::saveLanguages([&](auto& list) { list = languages; }, nullptr, nullptr); },
          [&] { return serverProfile().languages == languages; },
@@ -543,9 +549,6 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
     for (const auto lost : {Lost::cutBeforeItActs, Lost::cutAfterItActed, Lost::carriedOutLate})
     for (const bool withNext : {false, true}) {
         for (const auto& c : cases) {
-            // A list whose save was lost is carried by the list's own keep, which holds her list
-            // once its read-back ended (not yet here): across a quit the lists are left out.
-            if (acrossAQuit && (c.thing == "languages" || c.thing == "search criteria")) continue;
             if (withNext && !c.next) continue;
             ++round;
             SCOPED_TRACE(std::string(c.name) + ", lost " + std::to_string(static_cast<int>(lost)) + (withNext ? ", then her next change" : ""));
@@ -574,7 +577,19 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
                 ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(c.thing); })) << "her next change ended";
                 EXPECT_TRUE(c.showsNext()) << "inside the window, her next change, built on the lost one";
             }
-            if (acrossAQuit) quitAndRelaunch();
+            if (acrossAQuit) {
+                quitAndRelaunch();
+                // The launch took back what the quit kept: inside the window her screens show her
+                // last change still.
+                // (A carried save is listed once the launch's read of its offer is in.) A list's
+                // next change answered before the quit is not checked here: the launch shows the
+                // lost change's list until the window ends.
+                const bool isList = c.thing == "languages" || c.thing == "search criteria";
+                if (c.showsIt && !(withNext && isList)) {
+                    EXPECT_TRUE(waitUntil([&] { return withNext ? c.showsNext() : c.showsIt(); }, 30))
+                        << "after the launch, inside the window, her last change";
+                }
+            }
             if (lost == Lost::carriedOutLate) {
                 // Inside the window: each try is carried out some 80 s after it left.
                 mainQueue.advance(leftAt + 80 - mainQueue.now());
