@@ -413,6 +413,15 @@ public:
     // The run ends here as far as the things go: what the quit kept of them is all a launch finds
     // (a test's quit and relaunch in one process).
     void forgetUnsettled() {
+        // A write no answer will settle was kept by the quit; the launch takes it back from there.
+        for (auto entry = entries_.begin(); entry != entries_.end();) {
+            if (!entry->second.unknown) {
+                ++entry;
+                continue;
+            }
+            endWatchers_.erase(entry->first);
+            entry = entries_.erase(entry);
+        }
         unsettled_.clear();
         lasts_.clear();
         rounds_.clear();

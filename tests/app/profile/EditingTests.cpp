@@ -532,12 +532,14 @@ TEST_F(EditingTest, AnExperienceWhoseEveryTryWasLostComesBackOnTheNextFormAndIsC
         if (readShowsIt) {
             bool again = false;
             kestrova::readProfileBack([&](bool) { again = true; });
-            ASSERT_TRUE(waitUntil([&] { return again && sessionProfile().experiences.size() == 1; }));
+            // The read that shows it settles it on a later turn of the main queue than its answer.
+            ASSERT_TRUE(waitUntil([&] {
+                return again && sessionProfile().experiences.size() == 1 &&
+                       kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty();
+            })) << "shown made, it is kept no more";
             auto next = std::make_shared<kestrova::AddExperienceViewModel>();
             EXPECT_EQ(next->formViewModel->store->experience->title, "") << "its outcome is known: a new form";
             EXPECT_FALSE(next->formViewModel->alertBannerViewModel.get());
-            EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty())
-                << "shown made, it is kept no more";
             fillValidExperience(*next);
             ASSERT_TRUE(confirmAndWait(*next));
             EXPECT_NE(keyOf(platform.server().requests(path).back()), lostKey);

@@ -581,11 +581,8 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
                 quitAndRelaunch();
                 // The launch took back what the quit kept: inside the window her screens show her
                 // last change still.
-                // (A carried save is listed once the launch's read of its offer is in.) A list's
-                // next change answered before the quit is not checked here: the launch shows the
-                // lost change's list until the window ends.
-                const bool isList = c.thing == "languages" || c.thing == "search criteria";
-                if (c.showsIt && !(withNext && isList)) {
+                // (A carried save is listed once the launch's read of its offer is in.)
+                if (c.showsIt) {
                     EXPECT_TRUE(waitUntil([&] { return withNext ? c.showsNext() : c.showsIt(); }, 30))
                         << "after the launch, inside the window, her last change";
                 }
